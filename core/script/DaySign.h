@@ -1,0 +1,13 @@
+// The diary signs of one heroine on one day: the two fortune lines (Japanese
+// and English) and the love, mating and dating signs.
+#pragma once
+
+#include <string>
+
+struct CDaySign {
+    std::string m_strFortuneJ;
+    std::string m_strFortuneE;
+    bool m_bLove = false;
+    bool m_bMating = false;
+    bool m_bDating = false;
+};
