@@ -1,0 +1,41 @@
+// The LZSS streams of archive entries.
+//
+// A stream is a sequence of items, each governed by one bit of a flag byte
+// (least significant bit first, one flag byte before every eight items). A set
+// bit is a literal byte. A clear bit is a match of two bytes b0, b1: the ring
+// position p = b0 | (b1 >> 4) << 8 and the length (b1 & 15) + 3, i.e. 3 to 18
+// bytes copied one at a time from a 4096-byte ring that starts zero-filled
+// with its write position at 4078. There is no end code: the stream ends with
+// its bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace lzss {
+
+constexpr uint32_t kRingSize = 4096;
+constexpr uint32_t kRingStart = kRingSize - 18;
+constexpr uint32_t kMinMatch = 3;
+constexpr uint32_t kMaxMatch = 18;
+
+// The most bytes a stream of packedSize bytes can decode to: eight matches of
+// 18 bytes per 17 input bytes, so never more than 9 per input byte.
+constexpr uint64_t MaxDecodedSize(uint64_t packedSize) {
+    return packedSize * 9;
+}
+
+// Decodes in[0..inSize) into out, writing at most outSize bytes; returns the
+// number of bytes written. Decoding stops at the end of the input (a match
+// missing its second byte gives nothing) or when out is full. Never reads or
+// writes out of bounds.
+size_t Decode(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
+
+// Encodes data into a stream that Decode turns back into exactly these bytes
+// (given outSize = size). Matches may reach into the ring's initial zero fill.
+// level trades speed for size: 0 greedy with short hash chains, higher values
+// search longer chains and look one byte ahead.
+std::vector<uint8_t> Encode(const uint8_t* data, size_t size, int level = 1);
+
+} // namespace lzss
