@@ -5,8 +5,8 @@
 #include <string>
 
 struct CDaySign {
-    std::string m_strFortuneJ;
-    std::string m_strFortuneE;
+    std::string m_strJapanese; // the fortune line in Japanese
+    std::string m_strEnglish;  // the same in English, empty when there is none
     bool m_bLove = false;
     bool m_bMating = false;
     bool m_bDating = false;
