@@ -111,4 +111,5 @@ private:
     std::unique_ptr<uint8_t[]> m_pEntryData;
     uint32_t m_nEntrySize = 0;
     uint32_t m_nReadPos = 0;
+    uint64_t m_nArchiveSize = 0; // length of the open archive file
 };
