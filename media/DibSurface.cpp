@@ -7,6 +7,99 @@
 
 #include <wx/rawbmp.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VLM_BLEND_X86 1
+#else
+#define VLM_BLEND_X86 0
+#endif
+
+namespace {
+
+// The per-byte rule, also used for the bytes after the last whole vector:
+// |d| × alpha is at most 255 × 256, so the product fits in 16 bits and its
+// quotient in 8; working on the magnitude truncates toward zero for either sign.
+void BlendScalar(uint8_t* out, const uint8_t* to, const uint8_t* from, size_t n, uint16_t a) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t t = to[i];
+        const uint8_t s = from[i];
+        const uint8_t magnitude = static_cast<uint8_t>(std::max(t, s) - std::min(t, s));
+        const uint8_t q = static_cast<uint8_t>(static_cast<uint16_t>(magnitude * a) >> 8);
+        out[i] = t >= s ? static_cast<uint8_t>(s + q) : static_cast<uint8_t>(s - q);
+    }
+}
+
+#if VLM_BLEND_X86
+// The same rule on 16 or 32 bytes at a time. The magnitude is widened into the
+// high byte of 16-bit lanes (m × 256), so one high-half multiply by alpha gives
+// (m × alpha) >> 8; the sign of the difference then picks add or subtract.
+size_t BlendSse2(uint8_t* out, const uint8_t* to, const uint8_t* from, size_t n, uint16_t a) {
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i high = _mm_max_epu8(t, s);
+        const __m128i m = _mm_sub_epi8(high, _mm_min_epu8(t, s));
+        const __m128i qLow = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, m), alpha);
+        const __m128i qHigh = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, m), alpha);
+        const __m128i q = _mm_packus_epi16(qLow, qHigh);
+        const __m128i up = _mm_cmpeq_epi8(high, t); // t >= s
+        const __m128i r =
+            _mm_sub_epi8(_mm_add_epi8(s, _mm_and_si128(up, q)), _mm_andnot_si128(up, q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) size_t BlendAvx2(uint8_t* out, const uint8_t* to,
+                                                 const uint8_t* from, size_t n, uint16_t a) {
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(a));
+    const __m256i zero = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i high = _mm256_max_epu8(t, s);
+        const __m256i m = _mm256_sub_epi8(high, _mm256_min_epu8(t, s));
+        // Unpack and pack both work within 128-bit lanes, so bytes keep their places.
+        const __m256i qLow = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, m), alpha);
+        const __m256i qHigh = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, m), alpha);
+        const __m256i q = _mm256_packus_epi16(qLow, qHigh);
+        const __m256i up = _mm256_cmpeq_epi8(high, t);
+        const __m256i r = _mm256_sub_epi8(_mm256_add_epi8(s, _mm256_and_si256(up, q)),
+                                          _mm256_andnot_si256(up, q));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+    }
+    return i;
+}
+
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+DibBlendPath g_blendPath = DibBlendPath::Best;
+
+void BlendBytes(uint8_t* out, const uint8_t* to, const uint8_t* from, size_t n, uint16_t a) {
+    size_t done = 0;
+#if VLM_BLEND_X86
+    if (g_blendPath == DibBlendPath::Best && HaveAvx2())
+        done = BlendAvx2(out, to, from, n, a);
+    else if (g_blendPath != DibBlendPath::Scalar)
+        done = BlendSse2(out, to, from, n, a);
+#endif
+    BlendScalar(out + done, to + done, from + done, n - done, a);
+}
+
+} // namespace
+
+void SetDibBlendPath(DibBlendPath path) {
+    g_blendPath = path;
+}
+
 DibInfo MakeDib24Info(int width, int height) {
     DibInfo info{};
     info.header.headerSize = kDibHeaderBytes;
@@ -69,21 +162,8 @@ void CDibSurface::Blend(const CDibSurface& target, const CDibSurface& source, in
     if (!m_pBits || !target.m_pBits || !source.m_pBits)
         return;
     n = std::min({n, GetBitsSize(), target.GetBitsSize(), source.GetBitsSize()});
-    const uint16_t a = static_cast<uint16_t>(std::clamp(alpha, 0, 256));
-    const uint8_t* to = target.m_pBits;
-    const uint8_t* from = source.m_pBits;
-    uint8_t* out = m_pBits;
-    // |d| × alpha is at most 255 × 256, so the product and its quotient fit in
-    // 16 bits; working on the magnitude truncates toward zero for either sign.
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t t = to[i];
-        const uint8_t s = from[i];
-        const uint8_t magnitude =
-            t >= s ? static_cast<uint8_t>(t - s) : static_cast<uint8_t>(s - t);
-        const uint16_t product = static_cast<uint16_t>(magnitude * a);
-        const uint8_t q = static_cast<uint8_t>(product >> 8);
-        out[i] = t >= s ? static_cast<uint8_t>(s + q) : static_cast<uint8_t>(s - q);
-    }
+    BlendBytes(m_pBits, target.m_pBits, source.m_pBits, n,
+               static_cast<uint16_t>(std::clamp(alpha, 0, 256)));
     Changed();
 }
 

@@ -23,6 +23,12 @@ struct DibInfo {
 // The information of a 24-bit surface of the given size, with its image size.
 DibInfo MakeDib24Info(int width, int height);
 
+// Which code Blend runs: the widest vectors the processor has (the default),
+// 16-byte vectors only, or the plain per-byte loop. All give the same bytes;
+// the choice exists so that tests can check each of them.
+enum class DibBlendPath { Best, Vector16, Scalar };
+void SetDibBlendPath(DibBlendPath path);
+
 class CDibSurface : public CBitmap {
 public:
     CDibSurface() = default;

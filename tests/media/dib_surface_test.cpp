@@ -117,15 +117,20 @@ TEST(DibSurface, BlendMatchesSignedDivisionForEveryBytePair) {
             std::memset(target.GetPixelBytes() + i, t, 3);
             std::memset(source.GetPixelBytes() + i, s, 3);
         }
-    for (int alpha : {0, 1, 2, 77, 128, 129, 255, 256}) {
-        out.Blend(target, source, alpha);
-        for (int t = 0; t < 256; ++t)
-            for (int s = 0; s < 256; ++s) {
-                const size_t i = 3 * (static_cast<size_t>(t) * 256 + s) + 1;
-                const int expected = s + (t - s) * alpha / 256;
-                ASSERT_EQ(out.GetPixelBytes()[i], expected) << t << " " << s << " " << alpha;
-            }
-    }
+    for (DibBlendPath path : {DibBlendPath::Best, DibBlendPath::Vector16, DibBlendPath::Scalar})
+        for (int alpha : {0, 1, 2, 77, 128, 129, 255, 256}) {
+            SetDibBlendPath(path);
+            std::memset(out.GetPixelBytes(), 0xEE, out.GetBitsSize());
+            out.Blend(target, source, alpha);
+            SetDibBlendPath(DibBlendPath::Best);
+            for (int t = 0; t < 256; ++t)
+                for (int s = 0; s < 256; ++s) {
+                    const size_t i = 3 * (static_cast<size_t>(t) * 256 + s) + 1;
+                    const int expected = s + (t - s) * alpha / 256;
+                    ASSERT_EQ(out.GetPixelBytes()[i], expected)
+                        << t << " " << s << " " << alpha << " path " << static_cast<int>(path);
+                }
+        }
 }
 
 TEST(DibSurface, BlendAtTheEndsCopiesAndHoldsAlphaInRange) {
