@@ -1,0 +1,126 @@
+#include "core/CgRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Registry.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+constexpr uint32_t kBit31 = 0x80000000u;
+
+std::string Name(int i) {
+    return {char('0' + i / 10), char('0' + i % 10)};
+}
+
+uint32_t Stored(int i) {
+    return platform::RegQueryDword(cg::kRecordKey, Name(i)).value_or(0);
+}
+
+cg::Record StoredRecord() {
+    cg::Record r{};
+    for (int i = 0; i < cg::kWords; ++i)
+        r[i] = Stored(i);
+    return r;
+}
+
+class CgRecordTest : public ::testing::Test {
+protected:
+    vlmtest::ScopedTestHome home;
+};
+
+TEST_F(CgRecordTest, RecordsGrowWithParity) {
+    EXPECT_TRUE(UnlockAlbumPicture("C:\\data\\Bmp\\LVCG0305.BMP"));
+    EXPECT_EQ(Stored(3), (1u << 5) | kBit31);
+    EXPECT_EQ(Stored(12), (1u << 5) | kBit31);
+    for (int g = 0; g < 12; ++g) {
+        if (g != 3)
+            EXPECT_EQ(Stored(g), 0u) << g;
+    }
+
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0306"));
+    EXPECT_EQ(Stored(3), (1u << 5) | (1u << 6));
+    EXPECT_EQ(Stored(12), (1u << 5) | (1u << 6));
+
+    EXPECT_TRUE(UnlockAlbumPicture("\x81\xA0\x82\x62\x82\x66\x82\x6C LVCG0700.BMP"));
+    EXPECT_EQ(Stored(7), 1u | kBit31);
+    EXPECT_EQ(Stored(12), 1u | (1u << 5) | (1u << 6) | kBit31);
+
+    // Recording a picture again rewrites the same record.
+    const cg::Record before = StoredRecord();
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0305"));
+    EXPECT_EQ(StoredRecord(), before);
+}
+
+TEST_F(CgRecordTest, HighestNumberAndRangeLimits) {
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG1130"));
+    EXPECT_EQ(Stored(11), (1u << 30) | kBit31);
+    const cg::Record before = StoredRecord();
+    for (const char* text : {"LVCG1200", "LVCG0031", "LVCG9999"}) {
+        EXPECT_FALSE(UnlockAlbumPicture(text)) << text;
+        EXPECT_EQ(StoredRecord(), before) << text;
+    }
+}
+
+TEST_F(CgRecordTest, FlippedBitBlocksEveryLaterCall) {
+    ASSERT_TRUE(UnlockAlbumPicture("LVCG0102"));
+    for (const auto& [word, bit] : {std::pair{1, 2}, std::pair{4, 31}, std::pair{12, 9}}) {
+        cg::Record damaged = StoredRecord();
+        damaged[word] ^= 1u << bit;
+        for (int i = 0; i < cg::kWords; ++i)
+            platform::RegSetDword(cg::kRecordKey, Name(i), damaged[i]);
+        EXPECT_FALSE(cg::IsValid(damaged));
+        EXPECT_FALSE(UnlockAlbumPicture("LVCG0205")) << word << ":" << bit;
+        EXPECT_EQ(StoredRecord(), damaged) << "the record is not repaired";
+        damaged[word] ^= 1u << bit; // put it back for the next case
+        for (int i = 0; i < cg::kWords; ++i)
+            platform::RegSetDword(cg::kRecordKey, Name(i), damaged[i]);
+    }
+}
+
+TEST_F(CgRecordTest, TextWithoutPictureNameReadsNothing) {
+    // Even an invalid record does not matter when the text names no picture.
+    platform::RegSetDword(cg::kRecordKey, "00", 1);
+    EXPECT_TRUE(UnlockAlbumPicture("Bmp\\BGRND000.BMP"));
+    EXPECT_TRUE(UnlockAlbumPicture("lvcg0101"));
+    EXPECT_EQ(Stored(0), 1u);
+    EXPECT_FALSE(UnlockAlbumPicture("LVCG0101"));
+}
+
+TEST(CgPictureName, Parsing) {
+    struct Case {
+        std::string text;
+        bool found;
+        int page, number;
+    };
+    const Case cases[] = {
+        {"xxLVCG0305.BMP", true, 3, 5},
+        {"LVCG1130LVCG0000", true, 11, 30},
+        {"LVCGa1b", true, 1, 0}, // a part without a digit counts as 0
+        {"LVCG", true, 0, 0},
+        // "LVCG" that begins on a trail byte is no picture name.
+        {"\x82LVCG0102", false, 0, 0},
+        {"LVCx0102", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int page = -1, number = -1;
+        ASSERT_EQ(cg::ParsePictureName(c.text, page, number), c.found) << c.text;
+        if (c.found) {
+            EXPECT_EQ(page, c.page) << c.text;
+            EXPECT_EQ(number, c.number) << c.text;
+        }
+    }
+}
+
+TEST(CgValidity, EmptyRecordIsValid) {
+    cg::Record r{};
+    EXPECT_TRUE(cg::IsValid(r));
+    cg::SetPicture(r, 0, 0);
+    cg::SetPicture(r, 0, 1);
+    cg::SetPicture(r, 5, 30);
+    EXPECT_TRUE(cg::IsValid(r));
+}
+
+} // namespace
