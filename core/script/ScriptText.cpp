@@ -21,13 +21,19 @@ std::string_view After(std::string_view text, std::string_view word) {
 
 } // namespace
 
+std::size_t CharLength(std::string_view text, std::size_t pos) {
+    if (pos >= text.size())
+        return 0;
+    return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
 std::size_t Find(std::string_view text, std::string_view word, std::size_t from) {
     if (from > text.size())
         return std::string_view::npos;
     for (std::size_t i = from; i + word.size() <= text.size();) {
         if (text.compare(i, word.size(), word) == 0)
             return i;
-        i += (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+        i += CharLength(text, i);
     }
     return std::string_view::npos;
 }

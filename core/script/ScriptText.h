@@ -9,6 +9,10 @@
 
 namespace script {
 
+// Bytes of the character at pos: 2 for a lead byte with a byte after it, else
+// 1 (0 at or past the end).
+std::size_t CharLength(std::string_view text, std::size_t pos);
+
 // Byte offset of the first occurrence of word in text that starts on a
 // character boundary at or after from (which must itself be a boundary);
 // npos when there is none. An empty word is found at from.

@@ -1,0 +1,196 @@
+#include "core/SaveFile.h"
+
+#include "core/script/ScriptFiles.h"
+#include "core/script/ScriptText.h"
+#include "res/AlbumTables.h"
+
+namespace save {
+namespace {
+
+static_assert(kHeroines == album::kPages && kSlots == album::kGameSlots &&
+              kJapaneseFlags == album::kFlagWords);
+
+// The album slot that Japanese-edition flag j stands for (slots 12 and 13
+// and 22..25 have no flag there).
+constexpr int SlotOfJapaneseFlag(int j) {
+    return j < 12 ? j : j + 2;
+}
+
+void PutU32(std::string& out, uint32_t v) {
+    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
+                           char((v >> 24) & 0xFF)};
+    out.append(bytes, 4);
+}
+
+// Reads little-endian fields from a byte buffer, failing once past its end.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+    bool U32(uint32_t& v) {
+        if (m_bytes.size() - m_pos < 4)
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.data() + m_pos);
+        v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        m_pos += 4;
+        return true;
+    }
+    bool Int(int& v) {
+        uint32_t u = 0;
+        if (!U32(u))
+            return false;
+        v = static_cast<int>(u);
+        return true;
+    }
+    bool Bytes(std::size_t n, std::string_view& out) {
+        if (m_bytes.size() - m_pos < n)
+            return false;
+        out = m_bytes.substr(m_pos, n);
+        m_pos += n;
+        return true;
+    }
+    bool AtEnd() const { return m_pos == m_bytes.size(); }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_pos = 0;
+};
+
+// The record as written: at most kMaxRecordBytes, never ending inside a
+// double-byte character.
+std::string_view RecordToWrite(const std::string& text) {
+    if (text.size() <= kMaxRecordBytes)
+        return text;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t n = script::CharLength(text, end);
+        if (end + n > kMaxRecordBytes)
+            break;
+        end += n;
+    }
+    return std::string_view(text).substr(0, end);
+}
+
+ReadError ReadHeroine(Reader& in, int h, SaveState& s) {
+    for (int d = 0; d < kDays; ++d) {
+        if (!in.Int(s.dayFlags[h][d]))
+            return ReadError::Truncated;
+    }
+    if (!in.Int(s.score[h]))
+        return ReadError::Truncated;
+    for (int d = 0; d < kDays; ++d) {
+        uint32_t n = 0;
+        if (!in.U32(n))
+            return ReadError::Truncated;
+        if (n > kMaxRecordBytes)
+            return ReadError::RecordTooLong;
+        std::string_view text;
+        if (!in.Bytes(n, text))
+            return ReadError::Truncated;
+        s.records[h][d] = NibbleSwap(text);
+    }
+    return ReadError::None;
+}
+
+ReadError ReadJapaneseBlock(Reader& in, FileKind kind, SaveState& s) {
+    for (int h = 0; h < kHeroines; ++h) {
+        uint32_t words[kJapaneseFlags];
+        for (uint32_t& w : words) {
+            if (!in.U32(w))
+                return ReadError::Truncated;
+        }
+        if (kind != FileKind::Vsk)
+            continue;
+        s.cgSeen[h].fill(0);
+        for (int j = 0; j < kJapaneseFlags; ++j) {
+            const int p = album::g_aFlagOrder[h][j];
+            if (p >= 0 && p < kJapaneseFlags && words[p] != 0)
+                s.cgSeen[h][SlotOfJapaneseFlag(j)] = 1;
+        }
+    }
+    return ReadError::None;
+}
+
+ReadError ReadAlbumBlock(Reader& in, SaveState& s) {
+    for (auto& row : s.cgSeen) {
+        for (int& seen : row) {
+            uint32_t w = 0;
+            if (!in.U32(w))
+                return ReadError::Truncated;
+            seen = w != 0 ? 1 : 0;
+        }
+    }
+    return ReadError::None;
+}
+
+} // namespace
+
+std::string NibbleSwap(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        c = static_cast<char>(((b >> 4) | (b << 4)) & 0xFF);
+    }
+    return out;
+}
+
+std::string WriteVld(const SaveState& s) {
+    std::string out;
+    out.reserve(kEmptyVldBytes);
+    PutU32(out, static_cast<uint32_t>(s.day));
+    for (int h = 0; h < kHeroines; ++h) {
+        for (const int flags : s.dayFlags[h])
+            PutU32(out, static_cast<uint32_t>(flags));
+        PutU32(out, static_cast<uint32_t>(s.score[h]));
+        for (const std::string& record : s.records[h]) {
+            const std::string_view text = RecordToWrite(record);
+            PutU32(out, static_cast<uint32_t>(text.size()));
+            out += NibbleSwap(text);
+        }
+    }
+    for (int h = 0; h < kHeroines; ++h) {
+        uint32_t words[kJapaneseFlags] = {};
+        for (int j = 0; j < kJapaneseFlags; ++j) {
+            const int p = album::g_aFlagOrder[h][j];
+            if (p >= 0 && p < kJapaneseFlags && s.cgSeen[h][SlotOfJapaneseFlag(j)] != 0)
+                words[p] = 1;
+        }
+        for (const uint32_t w : words)
+            PutU32(out, w);
+    }
+    for (const auto& row : s.cgSeen) {
+        for (const int seen : row)
+            PutU32(out, seen != 0 ? 1 : 0);
+    }
+    return out;
+}
+
+ReadError ReadSave(std::string_view bytes, FileKind kind, SaveState& state) {
+    SaveState s;
+    Reader in(bytes);
+    uint32_t day = 0;
+    if (!in.U32(day))
+        return ReadError::Truncated;
+    if (day >= static_cast<uint32_t>(kDays))
+        return ReadError::BadDay;
+    s.day = static_cast<int>(day);
+    for (int h = 0; h < kHeroines; ++h) {
+        if (const ReadError e = ReadHeroine(in, h, s); e != ReadError::None)
+            return e;
+    }
+    if (const ReadError e = ReadJapaneseBlock(in, kind, s); e != ReadError::None)
+        return e;
+    if (kind == FileKind::Vld) {
+        if (const ReadError e = ReadAlbumBlock(in, s); e != ReadError::None)
+            return e;
+    }
+    if (!in.AtEnd())
+        return ReadError::WrongSize;
+    state = std::move(s);
+    return ReadError::None;
+}
+
+std::string ProposedFileName(int day) {
+    return "VOSK" + script::DateCode(day) + ".vld";
+}
+
+} // namespace save

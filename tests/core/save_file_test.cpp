@@ -1,0 +1,185 @@
+#include "core/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "res/AlbumTables.h"
+
+namespace {
+
+using namespace save;
+
+uint32_t U32At(const std::string& b, std::size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4); // the build machines are little-endian
+    return v;
+}
+
+void PutU32At(std::string& b, std::size_t at, uint32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+}
+
+// Offset of the record count of heroine h, day d in a file without records.
+std::size_t EmptyRecordCountAt(int h, int d) {
+    return 4 + 228 * std::size_t(h) + 116 + 4 * std::size_t(d);
+}
+
+SaveState FullState() {
+    SaveState s;
+    s.day = 27;
+    for (int h = 0; h < kHeroines; ++h) {
+        s.score[h] = -h * 7;
+        for (int d = 0; d < kDays; ++d)
+            s.dayFlags[h][d] = (h * 31 + d) & 0xFF;
+        for (int j = 0; j < kSlots; ++j)
+            s.cgSeen[h][j] = (h + j) % 3 == 0;
+        s.records[h][(h * 5) % kDays] = "\x93\xFA\x8B\x4C:" + std::to_string(h) + "\x81\x46 day";
+    }
+    s.records[11][27] = std::string(1024, 'x');
+    return s;
+}
+
+TEST(SaveWrite, EmptySaveIs4948Bytes) {
+    const std::string bytes = WriteVld(SaveState());
+    ASSERT_EQ(bytes.size(), kEmptyVldBytes);
+    EXPECT_EQ(bytes, std::string(kEmptyVldBytes, '\0'));
+}
+
+TEST(SaveWrite, RecordOfTenBytes) {
+    SaveState s;
+    s.records[0][0] = "abcdefghij";
+    s.records[2][3] = "abc";
+    const std::string bytes = WriteVld(s);
+    ASSERT_EQ(bytes.size(), kEmptyVldBytes + 13);
+    const std::size_t at = 4 + 116; // heroine 0, day 0
+    EXPECT_EQ(U32At(bytes, at), 10u);
+    EXPECT_EQ(bytes.substr(at + 4, 10), "\x16\x26\x36\x46\x56\x66\x76\x86\x96\xA6");
+    EXPECT_EQ(U32At(bytes, at + 14), 0u); // day 1: the count alone
+    // Heroine 2 starts 10 bytes later than in a file without records.
+    const std::size_t h2 = EmptyRecordCountAt(2, 3) + 10;
+    EXPECT_EQ(U32At(bytes, h2), 3u);
+    EXPECT_EQ(bytes.substr(h2 + 4, 3), "\x16\x26\x36");
+}
+
+TEST(SaveWrite, OverlongRecordIsCutAtACharacter) {
+    SaveState s;
+    s.records[0][0] = std::string(1023, 'a') + "\x82\xA0" + "tail";
+    const std::string bytes = WriteVld(s);
+    EXPECT_EQ(U32At(bytes, 4 + 116), 1023u);
+    SaveState back;
+    ASSERT_EQ(ReadSave(bytes, FileKind::Vld, back), ReadError::None);
+    EXPECT_EQ(back.records[0][0], std::string(1023, 'a'));
+}
+
+TEST(SaveRead, VldRoundTripOfEveryField) {
+    const SaveState s = FullState();
+    const std::string bytes = WriteVld(s);
+    SaveState back;
+    back.records[0][1] = "stale";
+    ASSERT_EQ(ReadSave(bytes, FileKind::Vld, back), ReadError::None);
+    EXPECT_EQ(back.day, s.day);
+    EXPECT_EQ(back.score, s.score);
+    EXPECT_EQ(back.dayFlags, s.dayFlags);
+    EXPECT_EQ(back.cgSeen, s.cgSeen);
+    EXPECT_EQ(back.records, s.records);
+    EXPECT_EQ(WriteVld(back), bytes);
+}
+
+TEST(SaveRead, JapaneseBlockUsesTheFlagOrder) {
+    SaveState s;
+    s.cgSeen[4][13] = 1; // no place in the Japanese block
+    s.cgSeen[4][14] = 1; // flag 12
+    s.cgSeen[4][3] = 1;  // flag 3
+    const std::string bytes = WriteVld(s);
+    const std::size_t block = bytes.size() - 2208;
+    for (int h = 0; h < kHeroines; ++h) {
+        for (int p = 0; p < kJapaneseFlags; ++p) {
+            const bool set =
+                h == 4 && (p == album::g_aFlagOrder[4][12] || p == album::g_aFlagOrder[4][3]);
+            EXPECT_EQ(U32At(bytes, block + 4 * (20 * h + p)), set ? 1u : 0u) << h << ":" << p;
+        }
+    }
+}
+
+TEST(SaveRead, VskFillsSlots0To11And14To21) {
+    SaveState all;
+    for (auto& row : all.cgSeen)
+        row.fill(1);
+    // A ".vsk" is a ".vld" without its last block.
+    std::string vsk = WriteVld(all);
+    vsk.resize(vsk.size() - kAlbumBlockBytes);
+    SaveState back;
+    for (auto& row : back.cgSeen)
+        row.fill(1); // cleared by the read
+    ASSERT_EQ(ReadSave(vsk, FileKind::Vsk, back), ReadError::None);
+    for (int h = 0; h < kHeroines; ++h) {
+        for (int j = 0; j < kSlots; ++j) {
+            const bool expected = j < 12 || (j >= 14 && j <= 21);
+            EXPECT_EQ(back.cgSeen[h][j], expected ? 1 : 0) << h << ":" << j;
+        }
+    }
+    // One flag alone lands on its own slot.
+    std::string one(vsk.size(), '\0');
+    PutU32At(one, 0, 3);
+    PutU32At(one, one.size() - 960 + 4 * (20 * 9 + album::g_aFlagOrder[9][15]), 7);
+    ASSERT_EQ(ReadSave(one, FileKind::Vsk, back), ReadError::None);
+    EXPECT_EQ(back.day, 3);
+    for (int h = 0; h < kHeroines; ++h)
+        for (int j = 0; j < kSlots; ++j)
+            EXPECT_EQ(back.cgSeen[h][j], h == 9 && j == 17 ? 1 : 0) << h << ":" << j;
+}
+
+TEST(SaveRead, RefusalsLeaveTheStateAlone) {
+    const SaveState s = FullState();
+    const std::string good = WriteVld(s);
+    std::string badDay = good;
+    PutU32At(badDay, 0, 28);
+    std::string hugeDay = good;
+    PutU32At(hugeDay, 0, 0xFFFFFFFF);
+    std::string longRecord(kEmptyVldBytes + 1025, '\0');
+    PutU32At(longRecord, EmptyRecordCountAt(0, 0), 1025);
+    std::string pastEnd(kEmptyVldBytes, '\0');
+    PutU32At(pastEnd, EmptyRecordCountAt(11, 27), 600); // reaches past the end of the file
+    std::string countPastEnd(kEmptyVldBytes, '\0');
+    PutU32At(countPastEnd, EmptyRecordCountAt(5, 0), 1024); // fits, but the file then ends short
+    std::string hugeCount(kEmptyVldBytes, '\0');
+    PutU32At(hugeCount, EmptyRecordCountAt(5, 0), 0xFFFFFFF0);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        FileKind kind;
+        ReadError error;
+    };
+    const Case cases[] = {
+        {"empty file", "", FileKind::Vld, ReadError::Truncated},
+        {"three bytes", "\x01\x00\x00", FileKind::Vld, ReadError::Truncated},
+        {"day 28", badDay, FileKind::Vld, ReadError::BadDay},
+        {"day 0xFFFFFFFF", hugeDay, FileKind::Vld, ReadError::BadDay},
+        {"record count 1025", longRecord, FileKind::Vld, ReadError::RecordTooLong},
+        {"record past the end", pastEnd, FileKind::Vld, ReadError::Truncated},
+        {"record of 1024 bytes in a short file", countPastEnd, FileKind::Vld, ReadError::Truncated},
+        {"huge record count", hugeCount, FileKind::Vld, ReadError::RecordTooLong},
+        {"truncated album block", good.substr(0, good.size() - 1), FileKind::Vld,
+         ReadError::Truncated},
+        {"a byte too many", good + "x", FileKind::Vld, ReadError::WrongSize},
+        {"a .vld read as .vsk", good, FileKind::Vsk, ReadError::WrongSize},
+        {"a .vsk read as .vld", good.substr(0, good.size() - kAlbumBlockBytes), FileKind::Vld,
+         ReadError::Truncated},
+    };
+    for (const auto& c : cases) {
+        SaveState state = s;
+        EXPECT_EQ(ReadSave(c.bytes, c.kind, state), c.error) << c.what;
+        EXPECT_EQ(WriteVld(state), good) << c.what;
+    }
+}
+
+TEST(SaveNames, ProposedNameAndNibbles) {
+    EXPECT_EQ(ProposedFileName(0), "VOSK0519.vld");
+    EXPECT_EQ(ProposedFileName(27), "VOSK0615.vld");
+    EXPECT_EQ(NibbleSwap("abc"), "\x16\x26\x36");
+    EXPECT_EQ(NibbleSwap(NibbleSwap("\x00\xFF\x82\xA0")), "\x00\xFF\x82\xA0");
+}
+
+} // namespace
