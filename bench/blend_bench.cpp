@@ -86,6 +86,20 @@ void BM_SurfaceToWxBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_SurfaceToWxBitmap);
 
+void BM_SurfaceIntoKeptWxBitmap(benchmark::State& state) {
+    if (!g_haveGui) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    Screens& s = Shared();
+    wxBitmap bitmap;
+    for (auto _ : state) {
+        s.screen.CopyToWxBitmap(wxRect(0, 0, kWidth, kHeight), bitmap);
+        benchmark::DoNotOptimize(bitmap.IsOk());
+    }
+}
+BENCHMARK(BM_SurfaceIntoKeptWxBitmap);
+
 // Times a few hundred runs of f and returns nanoseconds per run (best of 5).
 template <typename F> double BestNanos(F f) {
     double best = 1e30;

@@ -1,9 +1,8 @@
 #include "media/DataFolder.h"
 
-#include <clocale>
-#include <vector>
+#include "platform/DataPath.h"
 
-#include <unistd.h>
+#include <clocale>
 
 std::string g_strDataPath;
 bool g_bJapaneseFont = false;
@@ -13,25 +12,10 @@ namespace {
 constexpr int kShiftJisCharSet = 128;
 constexpr int kAnsiCharSet = 0;
 
-// The full file name of the running program, empty when it cannot be read.
-std::string ProgramFileName() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0)
-            return {};
-        if (static_cast<size_t>(n) < buffer.size())
-            return std::string(buffer.data(), static_cast<size_t>(n));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 } // namespace
 
 void InitDataPath() {
-    const std::string program = ProgramFileName();
-    const size_t slash = program.find_last_of("/\\");
-    g_strDataPath = slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+    g_strDataPath = platform::GetProgramFolder();
 }
 
 std::string GetDataPath() {

@@ -245,26 +245,41 @@ wxImage CDibSurface::ConvertToImage(const wxRect& part) const {
     return image;
 }
 
-wxBitmap CDibSurface::ConvertToWxBitmap(const wxRect& part) const {
+bool CDibSurface::CopyToWxBitmap(const wxRect& part, wxBitmap& bitmap) const {
     const wxRect r = Clip(part);
     if (r.IsEmpty())
-        return wxBitmap();
-    wxBitmap bitmap(r.width, r.height, 24);
+        return false;
+    if (!bitmap.IsOk() || bitmap.GetWidth() != r.width || bitmap.GetHeight() != r.height ||
+        bitmap.GetDepth() != 24)
+        bitmap = wxBitmap(r.width, r.height, 24);
     wxNativePixelData data(bitmap);
-    if (!data)
-        return wxBitmap(ConvertToImage(part), 24);
+    if (!data) {
+        bitmap = wxBitmap(ConvertToImage(part), 24);
+        return bitmap.IsOk();
+    }
+    // Rows are written through plain pointers; the channel order and pixel
+    // size are those of the platform's native format.
+    constexpr int kR = wxNativePixelFormat::RED;
+    constexpr int kG = wxNativePixelFormat::GREEN;
+    constexpr int kB = wxNativePixelFormat::BLUE;
+    constexpr int kSize = wxNativePixelFormat::SizePixel;
     wxNativePixelData::Iterator rowStart(data);
     for (int y = 0; y < r.height; ++y) {
-        wxNativePixelData::Iterator p = rowStart;
+        uint8_t* dst = rowStart.m_ptr;
         const uint8_t* src = m_pBits + Offset(r.x, r.y + y);
-        for (int x = 0; x < r.width; ++x, ++p, src += 3) {
-            p.Red() = src[2];
-            p.Green() = src[1];
-            p.Blue() = src[0];
+        for (int x = 0; x < r.width; ++x, dst += kSize, src += 3) {
+            dst[kR] = src[2];
+            dst[kG] = src[1];
+            dst[kB] = src[0];
         }
         rowStart.OffsetY(data, 1);
     }
-    return bitmap;
+    return true;
+}
+
+wxBitmap CDibSurface::ConvertToWxBitmap(const wxRect& part) const {
+    wxBitmap bitmap;
+    return CopyToWxBitmap(part, bitmap) ? bitmap : wxBitmap();
 }
 
 wxBitmap CDibSurface::ConvertToWxBitmap() const {

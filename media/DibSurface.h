@@ -67,6 +67,10 @@ public:
     // when the surface is empty or the part is. Needs the GUI.
     wxBitmap ConvertToWxBitmap(const wxRect& part) const;
     wxBitmap ConvertToWxBitmap() const;
+    // The same into a bitmap kept by the caller, which is (re)made only when
+    // its size differs from the part's: the view paints every frame of a
+    // cross-fade this way without allocating. False when the part is empty.
+    bool CopyToWxBitmap(const wxRect& part, wxBitmap& bitmap) const;
     // The same part as an RGB image; works without the GUI.
     wxImage ConvertToImage(const wxRect& part) const;
     using CBitmap::ConvertToImage;
