@@ -13,6 +13,7 @@
 
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
+#include <wx/timer.h>
 
 class wxAuiManager;
 class wxAuiManagerEvent;
@@ -42,8 +43,9 @@ struct SavedPlacement {
 // workArea.height/2 - 300) measured from the screen's origin.
 wxRect RequestedPlacement(const SavedPlacement& saved, const wxRect& workArea);
 
-// A rectangle cut down to the maximum size (a size of 0 or less means no limit).
-wxRect LimitSize(const wxRect& rect, const wxSize& maxSize);
+// A rectangle whose size is held between the minimum and maximum sizes (a
+// maximum side of 0 or less sets no limit); the top-left corner stays.
+wxRect LimitSize(const wxRect& rect, const wxSize& minSize, const wxSize& maxSize);
 
 // Moves a rectangle onto the work area: wider or taller than the area, it takes
 // the area's edges; then it is shifted left or up so that its right and bottom
@@ -113,7 +115,7 @@ private:
 
     void OnClose(wxCloseEvent& event);
     void OnSize(wxSizeEvent& event);
-    void OnIdleIndicators(wxIdleEvent& event);
+    void OnIndicatorTimer(wxTimerEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnViewToolBar(wxCommandEvent& event);
     void OnUpdateViewToolBar(wxUpdateUIEvent& event);
@@ -135,4 +137,6 @@ private:
     bool m_bRouting = false;
     bool m_bStateSaved = false;
     bool m_bInLayout = false;
+    bool m_bLayoutPending = false;
+    wxTimer m_indicatorTimer;
 };

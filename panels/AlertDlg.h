@@ -23,11 +23,12 @@ public:
     void OnFocusLost();
 
 protected:
+    bool OnOtherKey(int keyCode) override;
     void LoadSheets() override;
     void DrawInitialImage() override {}
 
 private:
-    void Finish();
+    void Finish(int result);
     CBitmap m_picture;
     bool m_bFinished = false;
     bool m_bWasActive = false;

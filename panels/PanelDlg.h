@@ -37,6 +37,14 @@ wxPoint DefaultPosition(res::DefaultAnchor anchor, const wxRect* mainWindow,
 // True when the point lies in the rectangle, right and bottom edges excluded.
 bool HitRect(const wxRect& rect, const wxPoint& point);
 
+// Top-left corner of a window of the given size centred over the owner's
+// rectangle (over the work area without one), kept inside the work area as far
+// as it fits.
+wxPoint CentredPosition(const wxRect* owner, const wxSize& windowSize, const wxRect& workArea);
+
+// Top-left corner of the window moved inside the work area as far as it fits.
+wxPoint KeepOnWorkArea(const wxRect& window, const wxRect& workArea);
+
 } // namespace panel_layout
 
 class CPanelDlg : public wxDialog {
@@ -91,6 +99,10 @@ public:
 protected:
     explicit CPanelDlg(int templateId);
 
+    // Creates the window with exactly this parent (null: no owner) and runs
+    // the creation steps.
+    bool CreatePanelWindow(wxWindow* parent);
+
     // Hooks of creation, called in this order after the window exists.
     virtual void CreateFonts() {}
     virtual void LoadSheets();
@@ -118,6 +130,8 @@ protected:
     // Centres the panel over the main window (over the work area when that is
     // hidden or minimised); then keeps it on screen when the table says so.
     void CentreOverOwner();
+    // Moves the window inside the work area without resizing it.
+    void KeepOnScreen();
     // Writes the window's top-left corner to the panel's profile section.
     void SavePosition();
 
@@ -128,6 +142,11 @@ protected:
     static wxFont MakeTextFontOfHeight(int height, bool italic = false, int weight = 400);
 
     void RepaintNow();
+    // Ends the dialog with a result: EndModal when it runs modally, otherwise
+    // the result is kept and the window hidden.
+    void EndWith(int result);
+    // A key other than Enter and Escape; true when the panel used it.
+    virtual bool OnOtherKey(int /*keyCode*/) { return false; }
 
     wxRect m_rcPressed;
     int m_nPressed = 0;

@@ -1,0 +1,499 @@
+#include "core/MainFrame.h"
+
+#include <algorithm>
+
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+// The AUI headers trip -Wdeprecated-copy in their event classes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-copy"
+#include <wx/aui/aui.h>
+#pragma GCC diagnostic pop
+
+#include "platform/Profile.h"
+#include "platform/Registry.h"
+#include "platform/System.h"
+#include "res/Menus.h"
+#include "res/Strings.h"
+#include "res/ToolbarImages.h"
+
+namespace frame_layout {
+
+wxRect RequestedPlacement(const SavedPlacement& saved, const wxRect& workArea) {
+    if (saved.sizex != 0 && saved.sizey != 0)
+        return {saved.csx, saved.csy, saved.sizex, saved.sizey};
+    return {workArea.GetWidth() / 2 - 320, workArea.GetHeight() / 2 - 300, kDefaultWidth,
+            kDefaultHeight};
+}
+
+wxRect LimitSize(const wxRect& rect, const wxSize& minSize, const wxSize& maxSize) {
+    wxRect out = rect;
+    if (maxSize.GetWidth() > 0)
+        out.width = std::min(out.width, maxSize.GetWidth());
+    if (maxSize.GetHeight() > 0)
+        out.height = std::min(out.height, maxSize.GetHeight());
+    out.width = std::max(out.width, minSize.GetWidth());
+    out.height = std::max(out.height, minSize.GetHeight());
+    return out;
+}
+
+namespace {
+
+// One axis of KeepRectOnWorkArea on [start, end) edges.
+void KeepAxis(int& start, int& end, int areaStart, int areaEnd) {
+    if (end - start > areaEnd - areaStart) {
+        start = areaStart;
+        end = areaEnd;
+    }
+    if (start > end)
+        std::swap(start, end);
+    if (end > areaEnd) {
+        start -= end - areaEnd;
+        end = areaEnd;
+    }
+    if (start < areaStart) {
+        end += areaStart - start;
+        start = areaStart;
+    }
+}
+
+} // namespace
+
+wxRect KeepRectOnWorkArea(const wxRect& rect, const wxRect& workArea) {
+    int left = rect.GetLeft();
+    int right = rect.GetLeft() + rect.GetWidth();
+    int top = rect.GetTop();
+    int bottom = rect.GetTop() + rect.GetHeight();
+    KeepAxis(left, right, workArea.GetLeft(), workArea.GetLeft() + workArea.GetWidth());
+    KeepAxis(top, bottom, workArea.GetTop(), workArea.GetTop() + workArea.GetHeight());
+    return {left, top, right - left, bottom - top};
+}
+
+wxSize MaximumFrameSize(const wxSize& frameForView, int barsHeight) {
+    return {frameForView.GetWidth(), frameForView.GetHeight() + barsHeight};
+}
+
+wxSize MinimumFrameSize(int menuBarWidth, int captionButtonWidth) {
+    const int side = menuBarWidth + 3 * captionButtonWidth;
+    return {side, side};
+}
+
+} // namespace frame_layout
+
+namespace {
+
+// The class library's standard ids of the toolbar and the status bar.
+constexpr int kToolBarId = res::ID_VIEW_TOOLBAR;
+constexpr int kStatusBarId = res::ID_VIEW_STATUS_BAR;
+constexpr const char* kToolBarPane = "ToolBar";
+constexpr const char* kViewPane = "View";
+// Width of a caption button when the desktop does not say.
+constexpr int kFallbackCaptionButton = 18;
+
+wxString Utf8(const char* text) {
+    return wxString::FromUTF8(text);
+}
+wxString Utf8(const std::string& text) {
+    return wxString::FromUTF8(text.c_str());
+}
+
+wxMenuBar* BuildMenuBar() {
+    auto* bar = new wxMenuBar;
+    for (const res::MenuPopup& popup : res::MainMenu()) {
+        auto* menu = new wxMenu;
+        for (const res::MenuItem& item : popup.items) {
+            switch (item.kind) {
+            case res::ItemKind::Separator:
+                menu->AppendSeparator();
+                break;
+            case res::ItemKind::Check:
+                menu->AppendCheckItem(item.id, Utf8(item.text), Utf8(res::CommandPrompt(item.id)));
+                break;
+            case res::ItemKind::Normal:
+                menu->Append(item.id, Utf8(item.text), Utf8(res::CommandPrompt(item.id)));
+                break;
+            }
+        }
+        bar->Append(menu, Utf8(popup.title));
+    }
+    return bar;
+}
+
+// The accelerators that no menu item's label already carries.
+wxAcceleratorTable BuildAccelerators() {
+    std::vector<wxAcceleratorEntry> entries;
+    for (const res::Accelerator& a : res::MainAccelerators()) {
+        const res::MenuItem* item = res::FindMainMenuItem(a.command);
+        if (item && std::string(item->text).find('\t') != std::string::npos)
+            continue;
+        const int flags =
+            (a.ctrl ? wxACCEL_CTRL : 0) | (a.shift ? wxACCEL_SHIFT : 0) | (a.alt ? wxACCEL_ALT : 0);
+        entries.emplace_back(flags, a.key, a.command);
+    }
+    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+}
+
+wxBitmap ToolImage(const wxArtID& art) {
+    const wxSize size(res::kToolButtonWidth, res::kToolButtonHeight);
+    wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, size);
+    if (bitmap.IsOk() && bitmap.GetSize() != size) {
+        wxImage image = bitmap.ConvertToImage();
+        image.Resize(size, wxPoint(0, 0));
+        bitmap = wxBitmap(image);
+    }
+    return bitmap.IsOk() ? bitmap : wxBitmap(size.GetWidth(), size.GetHeight());
+}
+
+struct Flag {
+    explicit Flag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Flag() { m_flag = false; }
+    bool& m_flag;
+};
+
+} // namespace
+
+CMainFrame::CMainFrame() : m_mgr(std::make_unique<wxAuiManager>()), m_indicatorTimer(this) {}
+
+CMainFrame::~CMainFrame() {
+    m_indicatorTimer.Stop();
+    OnDestroy();
+    m_mgr->UnInit();
+}
+
+bool CMainFrame::Create() {
+    if (!wxFrame::Create(nullptr, wxID_ANY, Utf8(res::kMainTitle), wxDefaultPosition,
+                         wxSize(frame_layout::kDefaultWidth, frame_layout::kDefaultHeight),
+                         wxDEFAULT_FRAME_STYLE))
+        return false;
+    SetMenuBar(BuildMenuBar());
+    SetAcceleratorTable(BuildAccelerators());
+    m_mgr->SetManagedWindow(this);
+    if (!CreateToolBarPane() || !CreateStatusBarPane())
+        return false;
+    RemoveTranslationWithoutFont();
+    LoadOrSaveBarState();
+    m_mgr->Update();
+    RestoreWindowPlacement();
+    SetTitle(Utf8(res::kMainTitle));
+
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    Bind(wxEVT_TIMER, &CMainFrame::OnIndicatorTimer, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnExit, this, res::ID_APP_EXIT);
+    Bind(wxEVT_MENU, &CMainFrame::OnViewToolBar, this, res::ID_VIEW_TOOLBAR);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateViewToolBar, this, res::ID_VIEW_TOOLBAR);
+    Bind(wxEVT_MENU, &CMainFrame::OnViewStatusBar, this, res::ID_VIEW_STATUS_BAR);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateViewStatusBar, this, res::ID_VIEW_STATUS_BAR);
+    Bind(wxEVT_MENU, &CMainFrame::OnHtmlHelp, this, res::ID_HELP_INDEX);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateHtmlHelp, this, res::ID_HELP_INDEX);
+    Bind(wxEVT_MENU, &CMainFrame::OnGlossary, this, res::ID_GLOSSARY);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateGlossary, this, res::ID_GLOSSARY);
+    Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnAuiPaneClose, this);
+    m_indicatorTimer.Start(250);
+    return true;
+}
+
+bool CMainFrame::CreateToolBarPane() {
+    m_wndToolBar = new wxAuiToolBar(this, kToolBarId, wxDefaultPosition, wxDefaultSize,
+                                    wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+    struct Button {
+        int id;
+        wxBitmap image;
+    };
+    const Button buttons[] = {
+        {res::ID_FILE_NEW, ToolImage(wxART_NEW)},
+        {res::ID_FILE_OPEN, ToolImage(wxART_FILE_OPEN)},
+        {res::ID_FILE_SAVE, ToolImage(wxART_FILE_SAVE)},
+        {0, {}},
+        {res::ID_MUSIC_REPLAY, wxBitmap(res::kMusicButtonXpm)},
+        {res::ID_SOUND_REPLAY, wxBitmap(res::kSoundButtonXpm)},
+        {0, {}},
+        {res::ID_APP_ABOUT, ToolImage(wxART_INFORMATION)},
+    };
+    m_wndToolBar->SetToolBitmapSize(wxSize(res::kToolButtonWidth, res::kToolButtonHeight));
+    for (const Button& button : buttons) {
+        if (button.id == 0) {
+            m_wndToolBar->AddSeparator();
+            continue;
+        }
+        m_wndToolBar->AddTool(button.id, wxString(), button.image, Utf8(res::CommandTip(button.id)),
+                              wxITEM_NORMAL);
+        m_wndToolBar->SetToolLongHelp(button.id, Utf8(res::CommandPrompt(button.id)));
+    }
+    if (!m_wndToolBar->Realize())
+        return false;
+    m_mgr->AddPane(m_wndToolBar, wxAuiPaneInfo()
+                                     .Name(kToolBarPane)
+                                     .ToolbarPane()
+                                     .Top()
+                                     .Gripper()
+                                     .TopDockable(true)
+                                     .BottomDockable(true)
+                                     .LeftDockable(false)
+                                     .RightDockable(false));
+    return true;
+}
+
+bool CMainFrame::CreateStatusBarPane() {
+    m_wndStatusBar =
+        wxFrame::CreateStatusBar(1 + res::kIndicatorCount, wxSTB_DEFAULT_STYLE, kStatusBarId);
+    if (!m_wndStatusBar)
+        return false;
+    const char* const indicators[] = {res::kIndicatorKana, res::kIndicatorCaps, res::kIndicatorNum,
+                                      res::kIndicatorScroll};
+    int widths[1 + res::kIndicatorCount] = {-1};
+    for (int i = 0; i < res::kIndicatorCount; ++i)
+        widths[i + 1] = m_wndStatusBar->GetTextExtent(Utf8(indicators[i])).GetWidth() + 12;
+    m_wndStatusBar->SetStatusWidths(1 + res::kIndicatorCount, widths);
+    SetStatusBarPane(0);
+    UpdateIndicators();
+    return true;
+}
+
+void CMainFrame::UpdateIndicators() {
+    if (!m_wndStatusBar)
+        return;
+    // The Kana lock has no counterpart on this desktop: its pane stays blank.
+    const struct {
+        int pane;
+        wxKeyCode key;
+        const char* text;
+    } locks[] = {{2, WXK_CAPITAL, res::kIndicatorCaps},
+                 {3, WXK_NUMLOCK, res::kIndicatorNum},
+                 {4, WXK_SCROLL, res::kIndicatorScroll}};
+    for (const auto& lock : locks) {
+        const wxString text = wxGetKeyState(lock.key) ? Utf8(lock.text) : wxString();
+        if (m_wndStatusBar->GetStatusText(lock.pane) != text)
+            m_wndStatusBar->SetStatusText(text, lock.pane);
+    }
+}
+
+void CMainFrame::OnIndicatorTimer(wxTimerEvent&) {
+    UpdateIndicators();
+}
+
+void CMainFrame::RemoveTranslationWithoutFont() {
+    // Filled in with the font flag below.
+}
+
+void CMainFrame::SetView(wxWindow* view) {
+    m_pView = view;
+    if (view) {
+        m_mgr->AddPane(view, wxAuiPaneInfo().Name(kViewPane).CenterPane().PaneBorder(false));
+        m_mgr->Update();
+    }
+    RecalcLayout();
+}
+
+void CMainFrame::SetCommandTargets(wxEvtHandler* view, wxEvtHandler* document) {
+    m_pViewTarget = view;
+    m_pDocTarget = document;
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (!m_bRouting && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)) {
+        Flag routing(m_bRouting);
+        for (wxEvtHandler* target : {m_pViewTarget, m_pDocTarget})
+            if (target && target->ProcessEventLocally(event))
+                return true;
+    }
+    return wxFrame::TryBefore(event);
+}
+
+bool CMainFrame::TryAfter(wxEvent& event) {
+    if (wxFrame::TryAfter(event))
+        return true;
+    if (event.GetEventType() != wxEVT_UPDATE_UI)
+        return false;
+    const res::MenuItem* item = res::FindMainMenuItem(event.GetId());
+    if (!item || item->owner != res::CommandOwner::Document)
+        return false;
+    // A document command with no update handler yet has nothing to run.
+    static_cast<wxUpdateUIEvent&>(event).Enable(false);
+    return true;
+}
+
+// ----- bars
+
+int CMainFrame::GetBarsHeight() const {
+    int height = 0;
+    if (m_wndStatusBar && m_wndStatusBar->IsShown())
+        height += m_wndStatusBar->GetSize().GetHeight();
+    if (m_wndToolBar) {
+        const wxAuiPaneInfo& pane = m_mgr->GetPane(m_wndToolBar);
+        if (pane.IsOk() && pane.IsShown() && pane.IsDocked()) {
+            int border = 0;
+            if (pane.HasBorder() && m_mgr->GetArtProvider())
+                border = m_mgr->GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+            height += m_wndToolBar->GetBestSize().GetHeight() + 2 * border;
+        }
+    }
+    return height;
+}
+
+void CMainFrame::UpdateSizeLimits() {
+    // Everything around the client area except the status bar, which wx
+    // counts outside it: decorations and the menu bar.
+    wxSize around = GetSize() - GetClientSize();
+    if (m_wndStatusBar && m_wndStatusBar->IsShown())
+        around.y -= m_wndStatusBar->GetSize().GetHeight();
+    m_rcFrame =
+        wxRect(0, 0, frame_layout::kViewWidth + around.x, frame_layout::kViewHeight + around.y);
+    const wxSize maxSize = frame_layout::MaximumFrameSize(m_rcFrame.GetSize(), GetBarsHeight());
+    wxSize minSize(0, 0);
+    if (wxMenuBar* bar = GetMenuBar()) {
+        int button = wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, this);
+        if (button <= 0)
+            button = kFallbackCaptionButton;
+        minSize = frame_layout::MinimumFrameSize(bar->GetBestSize().GetWidth(), button);
+        minSize.DecTo(maxSize);
+    }
+    SetSizeHints(minSize, maxSize);
+}
+
+void CMainFrame::RecalcLayout() {
+    if (m_bInLayout)
+        return;
+    Flag inLayout(m_bInLayout);
+    UpdateSizeLimits();
+    const wxSize maxSize = GetMaxSize();
+    const wxRect rect = GetRect();
+    if (rect.height > maxSize.GetHeight() || IsMaximized()) {
+        const wxRect limited = frame_layout::LimitSize(
+            wxRect(rect.x, rect.y, rect.width, rect.height + GetBarsHeight()), GetMinSize(),
+            maxSize);
+        SetSize(limited);
+    }
+    m_mgr->Update();
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (m_bLayoutPending || m_bInLayout)
+        return;
+    m_bLayoutPending = true;
+    CallAfter([this] {
+        m_bLayoutPending = false;
+        RecalcLayout();
+    });
+}
+
+void CMainFrame::LoadOrSaveBarState() {
+    if (platform::RegKeyExists(platform::GetProfileRoot() + "\\Bar")) {
+        const std::string perspective = platform::GetProfileString(kBarSection, "Perspective", "");
+        if (!perspective.empty())
+            m_mgr->LoadPerspective(wxString::FromUTF8(perspective.c_str()), false);
+        // Whatever the saved layout says, the toolbar stays a docked or
+        // floating toolbar at the top or bottom.
+        wxAuiPaneInfo& pane = m_mgr->GetPane(m_wndToolBar);
+        if (pane.IsOk() && pane.IsDocked() && pane.dock_direction != wxAUI_DOCK_TOP &&
+            pane.dock_direction != wxAUI_DOCK_BOTTOM)
+            pane.Top();
+        const bool statusShown = platform::GetProfileInt(kBarSection, "StatusBar", 1) != 0;
+        m_wndStatusBar->Show(statusShown);
+        SendSizeEvent();
+    } else {
+        SaveBarState();
+    }
+}
+
+void CMainFrame::SaveBarState() {
+    platform::WriteProfileString(kBarSection, "Perspective",
+                                 std::string(m_mgr->SavePerspective().utf8_str()));
+    platform::WriteProfileInt(kBarSection, "StatusBar",
+                              m_wndStatusBar && m_wndStatusBar->IsShown() ? 1 : 0);
+}
+
+void CMainFrame::OnViewToolBar(wxCommandEvent&) {
+    wxAuiPaneInfo& pane = m_mgr->GetPane(m_wndToolBar);
+    if (!pane.IsOk())
+        return;
+    pane.Show(!pane.IsShown());
+    m_mgr->Update();
+    RecalcLayout();
+}
+
+void CMainFrame::OnUpdateViewToolBar(wxUpdateUIEvent& event) {
+    const wxAuiPaneInfo& pane = m_mgr->GetPane(m_wndToolBar);
+    event.Check(pane.IsOk() && pane.IsShown());
+}
+
+void CMainFrame::OnViewStatusBar(wxCommandEvent&) {
+    if (!m_wndStatusBar)
+        return;
+    m_wndStatusBar->Show(!m_wndStatusBar->IsShown());
+    SendSizeEvent();
+    RecalcLayout();
+}
+
+void CMainFrame::OnUpdateViewStatusBar(wxUpdateUIEvent& event) {
+    event.Check(m_wndStatusBar && m_wndStatusBar->IsShown());
+}
+
+void CMainFrame::OnAuiPaneClose(wxAuiManagerEvent& event) {
+    event.Skip();
+    CallAfter([this] { RecalcLayout(); });
+}
+
+// ----- placement
+
+void CMainFrame::RestoreWindowPlacement() {
+    frame_layout::SavedPlacement saved;
+    saved.csx = platform::GetProfileInt("Main", "csx", 100);
+    saved.csy = platform::GetProfileInt("Main", "csy", 100);
+    saved.sizex = platform::GetProfileInt("Main", "sizex", 0);
+    saved.sizey = platform::GetProfileInt("Main", "sizey", 0);
+    UpdateSizeLimits();
+    const wxRect workArea = platform::GetSystemInfo().WorkArea();
+    const wxRect requested = frame_layout::RequestedPlacement(saved, workArea);
+    SetSize(frame_layout::LimitSize(requested, GetMinSize(), GetMaxSize()));
+    KeepOnWorkArea();
+}
+
+void CMainFrame::KeepOnWorkArea() {
+    const wxRect workArea = platform::GetSystemInfo().WorkArea();
+    const wxRect kept = frame_layout::KeepRectOnWorkArea(GetRect(), workArea);
+    SetSize(frame_layout::LimitSize(kept, GetMinSize(), GetMaxSize()));
+    Refresh();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    OnDestroy();
+    event.Skip();
+}
+
+void CMainFrame::OnDestroy() {
+    if (m_bStateSaved || !GetHandle())
+        return;
+    m_bStateSaved = true;
+    if (GetCapture() == this)
+        ReleaseMouse();
+    if (!IsIconized()) {
+        const wxRect rect = GetRect();
+        platform::WriteProfileInt("Main", "csx", rect.x);
+        platform::WriteProfileInt("Main", "csy", rect.y);
+        platform::WriteProfileInt("Main", "sizex", rect.width);
+        platform::WriteProfileInt("Main", "sizey", rect.height);
+    }
+    SaveBarState();
+}
+
+void CMainFrame::OnExit(wxCommandEvent&) {
+    Close();
+}
+
+// ----- help pages
+
+void CMainFrame::OnHtmlHelp(wxCommandEvent&) {}
+void CMainFrame::OnUpdateHtmlHelp(wxUpdateUIEvent& event) {
+    event.Enable(false);
+}
+void CMainFrame::OnGlossary(wxCommandEvent&) {}
+void CMainFrame::OnUpdateGlossary(wxUpdateUIEvent& event) {
+    event.Enable(false);
+}

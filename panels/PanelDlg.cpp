@@ -1,0 +1,439 @@
+#include "panels/PanelDlg.h"
+
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+
+#include "media/DataFolder.h"
+#include "media/Loaders.h"
+#include "media/TextFont.h"
+#include "platform/Profile.h"
+#include "platform/System.h"
+
+namespace panel_layout {
+
+wxPoint DefaultPosition(res::DefaultAnchor anchor, const wxRect* mainWindow,
+                        const wxSize& windowSize) {
+    using A = res::DefaultAnchor;
+    if (!mainWindow)
+        return {100, 100};
+    const wxRect& m = *mainWindow;
+    const int left = m.GetLeft();
+    const int top = m.GetTop();
+    const int right = m.GetLeft() + m.GetWidth();
+    const int bottom = m.GetTop() + m.GetHeight();
+    const int w = windowSize.GetWidth();
+    const int h = windowSize.GetHeight();
+    switch (anchor) {
+    case A::LeftBottom:
+        return {left, bottom};
+    case A::RightTop:
+        return {right, top};
+    case A::LeftOfTop:
+        return {left - w, top};
+    case A::CentreHalfBelow:
+        return {left + m.GetWidth() / 2 - w / 2, bottom - h / 2};
+    case A::LeftOfCentreBottom:
+        return {left + m.GetWidth() / 2 - w - 5, bottom - 83};
+    case A::RightOfCentreBottom:
+        return {left + m.GetWidth() / 2 + 10, bottom - 83};
+    case A::CentreMiddle:
+        return {left + m.GetWidth() / 2 - w / 2, top + m.GetHeight() / 2};
+    case A::None:
+        break;
+    }
+    return {100, 100};
+}
+
+bool HitRect(const wxRect& rect, const wxPoint& point) {
+    return point.x >= rect.GetLeft() && point.x < rect.GetLeft() + rect.GetWidth() &&
+           point.y >= rect.GetTop() && point.y < rect.GetTop() + rect.GetHeight();
+}
+
+namespace {
+
+// One axis of the centring: centred over [origin, origin + length), then moved
+// inside [areaStart, areaStart + areaLength) as far as it fits.
+int CentreAxis(int origin, int length, int size, int areaStart, int areaLength) {
+    int pos = origin + (length - size) / 2;
+    if (pos + size > areaStart + areaLength)
+        pos = areaStart + areaLength - size;
+    if (pos < areaStart)
+        pos = areaStart;
+    return pos;
+}
+
+} // namespace
+
+wxPoint KeepOnWorkArea(const wxRect& window, const wxRect& workArea) {
+    return CentredPosition(&window, window.GetSize(), workArea);
+}
+
+wxPoint CentredPosition(const wxRect* owner, const wxSize& windowSize, const wxRect& workArea) {
+    const wxRect& over = owner ? *owner : workArea;
+    return {CentreAxis(over.GetLeft(), over.GetWidth(), windowSize.GetWidth(), workArea.GetLeft(),
+                       workArea.GetWidth()),
+            CentreAxis(over.GetTop(), over.GetHeight(), windowSize.GetHeight(), workArea.GetTop(),
+                       workArea.GetHeight())};
+}
+
+} // namespace panel_layout
+
+namespace {
+
+// Used only when a panel is built with an id that the table lacks.
+const res::PanelTemplate kUnknownTemplate{0,
+                                          "",
+                                          res::CaptionKind::None,
+                                          "",
+                                          false,
+                                          "",
+                                          1,
+                                          1,
+                                          1,
+                                          1,
+                                          res::Placement::Modal,
+                                          "",
+                                          res::DefaultAnchor::None,
+                                          false,
+                                          false,
+                                          false,
+                                          false,
+                                          false};
+
+long StyleFor(const res::PanelTemplate& row) {
+    switch (row.caption) {
+    case res::CaptionKind::Text:
+    case res::CaptionKind::Untitled:
+        return wxCAPTION | wxFRAME_TOOL_WINDOW | (row.closeBox ? wxSYSTEM_MENU | wxCLOSE_BOX : 0);
+    case res::CaptionKind::None:
+        break;
+    }
+    return wxBORDER_RAISED;
+}
+
+} // namespace
+
+CPanelDlg::CPanelDlg(int templateId) {
+    m_pTemplate = res::FindPanelTemplate(templateId);
+    wxASSERT_MSG(m_pTemplate, "panel template missing from the table");
+    if (!m_pTemplate)
+        m_pTemplate = &kUnknownTemplate;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
+CPanelDlg::~CPanelDlg() {
+    OnDestroyWindow();
+    if (m_dcBack.IsOk())
+        m_dcBack.SelectObject(wxNullBitmap);
+}
+
+bool CPanelDlg::Create(wxWindow* owner) {
+    if (!owner && wxTheApp)
+        owner = wxTheApp->GetTopWindow();
+    if (owner == this)
+        owner = nullptr;
+    return CreatePanelWindow(owner);
+}
+
+bool CPanelDlg::CreatePanelWindow(wxWindow* parent) {
+    const res::PanelTemplate& row = *m_pTemplate;
+    const wxString title =
+        row.caption == res::CaptionKind::Text ? wxString::FromUTF8(row.captionText) : wxString();
+    if (!wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxSize(row.width, row.height),
+                          StyleFor(row)))
+        return false;
+    OnCreateWindow();
+    BindEvents();
+    return true;
+}
+
+void CPanelDlg::OnCreateWindow() {
+    const res::PanelTemplate& row = *m_pTemplate;
+    if (!m_bmpBack.IsOk())
+        m_bmpBack.Create(std::max(row.width, row.expandedWidth),
+                         std::max(row.height, row.expandedHeight), 24);
+    m_dcBack.SelectObject(m_bmpBack);
+    m_dcBack.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    CreateFonts();
+    LoadSheets();
+    SetClientSize(row.width, row.height);
+    if (row.profileSection[0] != '\0')
+        PlaceSaved();
+    DrawInitialImage();
+    m_rcPressed = wxRect();
+    m_nPressed = 0;
+    m_bExpanded = false;
+    InitMembers();
+}
+
+void CPanelDlg::OnDestroyWindow() {
+    if (m_bPositionSaved || !m_pTemplate->saveOnDestroy || !GetHandle())
+        return;
+    SavePosition();
+    m_bPositionSaved = true;
+}
+
+void CPanelDlg::BindEvents() {
+    Bind(wxEVT_PAINT, &CPanelDlg::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { OnLButtonDown(e.GetPosition()); });
+    // The second press of a double click is a press like the first.
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+        if (!HasCapture())
+            OnLButtonDown(e.GetPosition());
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLButtonUp(e.GetPosition()); });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPanelDlg::HandleCaptureLost, this);
+    Bind(wxEVT_CHAR_HOOK, &CPanelDlg::HandleCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CPanelDlg::HandleClose, this);
+}
+
+void CPanelDlg::LoadSheets() {
+    const char* sheet = m_pTemplate->partsSheet;
+    if (sheet[0] != '\0')
+        LoadBitmapFile(this, GetDataPath() + sheet, &m_bmpParts);
+}
+
+void CPanelDlg::DrawInitialImage() {
+    BltParts(0, 0, m_pTemplate->width, m_pTemplate->height, 0, 0);
+}
+
+void CPanelDlg::BltParts(int x, int y, int cx, int cy, int sx, int sy, const CBitmap* source) {
+    const CBitmap& from = source ? *source : m_bmpParts;
+    if (!from.HasBitmap() || !m_bmpBack.IsOk() || cx <= 0 || cy <= 0)
+        return;
+    const wxBitmap& bitmap = from.GetWxBitmap();
+    if (!bitmap.IsOk())
+        return;
+    m_dcParts.SelectObjectAsSource(bitmap);
+    m_dcBack.Blit(x, y, cx, cy, &m_dcParts, sx, sy, wxCOPY);
+    m_dcParts.SelectObject(wxNullBitmap);
+}
+
+void CPanelDlg::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    if (m_dcBack.IsOk())
+        dc.Blit(0, 0, client.GetWidth(), client.GetHeight(), &m_dcBack, 0, 0, wxCOPY);
+}
+
+void CPanelDlg::RepaintNow() {
+    Refresh(false);
+    if (IsShown())
+        Update();
+}
+
+wxImage CPanelDlg::GetBackImage() {
+    if (!m_bmpBack.IsOk())
+        return {};
+    m_dcBack.SelectObject(wxNullBitmap);
+    wxImage image = m_bmpBack.ConvertToImage();
+    m_dcBack.SelectObject(m_bmpBack);
+    return image;
+}
+
+wxSize CPanelDlg::WindowSizeForClient(const wxSize& client) const {
+    return ClientToWindowSize(client);
+}
+
+void CPanelDlg::SetClientSizeOnly(int width, int height) {
+    SetClientSize(width, height);
+}
+
+// ----- the button pattern
+
+void CPanelDlg::OnLButtonDown(const wxPoint& point) {
+    if (!HasCapture())
+        CaptureMouse();
+    wxRect rect;
+    const int number = HitButton(point, rect);
+    if (number == 0)
+        return;
+    DrawButton(number, true);
+    m_rcPressed = rect;
+    m_nPressed = number;
+    RepaintNow();
+}
+
+void CPanelDlg::OnLButtonUp(const wxPoint& point) {
+    if (HasCapture())
+        ReleaseMouse();
+    if (m_rcPressed.IsEmpty())
+        return;
+    const int number = m_nPressed;
+    if (panel_layout::HitRect(m_rcPressed, point))
+        OnButtonReleased(number);
+    DrawButton(number, false);
+    m_rcPressed = wxRect();
+    m_nPressed = 0;
+    RepaintNow();
+}
+
+void CPanelDlg::HandleCaptureLost(wxMouseCaptureLostEvent&) {
+    // The capture went elsewhere (another window was activated): the press is
+    // forgotten without acting.
+    if (m_rcPressed.IsEmpty())
+        return;
+    DrawButton(m_nPressed, false);
+    m_rcPressed = wxRect();
+    m_nPressed = 0;
+    RepaintNow();
+}
+
+// ----- keys and the close box
+
+void CPanelDlg::HandleCharHook(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        OnOK();
+        return;
+    case WXK_ESCAPE:
+        OnCancel();
+        return;
+    default:
+        if (!OnOtherKey(event.GetKeyCode()))
+            event.Skip();
+    }
+}
+
+void CPanelDlg::EndWith(int result) {
+    SetReturnCode(result);
+    if (IsModal())
+        EndModal(result);
+    else
+        Hide();
+}
+
+void CPanelDlg::HandleClose(wxCloseEvent& event) {
+    if (!event.CanVeto()) {
+        Destroy();
+        return;
+    }
+    event.Veto();
+    OnCancel();
+}
+
+void CPanelDlg::OnOK() {}
+
+void CPanelDlg::OnCancel() {
+    if (!m_pTemplate->escapeHides)
+        return;
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else
+        Hide();
+}
+
+// ----- View-menu panels
+
+void CPanelDlg::ScriptShow(int showCommand) {
+    m_bScriptShown = showCommand != SW_HIDE;
+    Show(showCommand != SW_HIDE);
+}
+
+void CPanelDlg::MenuShow(int showCommand) {
+    if (showCommand != SW_HIDE && !m_bScriptShown)
+        showCommand = SW_HIDE;
+    Show(showCommand != SW_HIDE);
+}
+
+// ----- translation panels
+
+void CPanelDlg::SetJapaneseOption(bool on) {
+    const wxSize collapsed(m_pTemplate->width, m_pTemplate->height);
+    const bool wasExpanded = m_bExpanded || GetClientSize() != collapsed;
+    m_bExpanded = false;
+    if (!on || wasExpanded) {
+        SetClientSizeOnly(collapsed.GetWidth(), collapsed.GetHeight());
+        DrawCollapsedLayout();
+    }
+    if (on)
+        DrawToggleGlyph();
+    RepaintNow();
+}
+
+void CPanelDlg::ToggleExpanded() {
+    m_bExpanded = !m_bExpanded;
+    if (m_bExpanded) {
+        SetClientSizeOnly(m_pTemplate->expandedWidth, m_pTemplate->expandedHeight);
+        DrawExpandedLayout();
+    } else {
+        SetClientSizeOnly(m_pTemplate->width, m_pTemplate->height);
+        DrawCollapsedLayout();
+        DrawToggleGlyph();
+    }
+    RepaintNow();
+}
+
+// ----- placement
+
+namespace {
+
+// The main window when it exists and has a native window.
+const wxWindow* MainWindowOf(const wxWindow* panel) {
+    const wxWindow* main = panel->GetParent();
+    if (!main && wxTheApp)
+        main = wxTheApp->GetTopWindow();
+    if (main == panel || !main || !main->GetHandle())
+        return nullptr;
+    return main;
+}
+
+} // namespace
+
+void CPanelDlg::PlaceSaved() {
+    const res::PanelTemplate& row = *m_pTemplate;
+    const wxWindow* main = MainWindowOf(this);
+    const wxRect mainRect = main ? main->GetRect() : wxRect();
+    const wxPoint def =
+        panel_layout::DefaultPosition(row.anchor, main ? &mainRect : nullptr, GetSize());
+    const int x = platform::GetProfileInt(row.profileSection, "csx", def.x);
+    const int y = platform::GetProfileInt(row.profileSection, "csy", def.y);
+    platform::WriteProfileInt(row.profileSection, "csx", x);
+    platform::WriteProfileInt(row.profileSection, "csy", y);
+    Move(x, y);
+    if (row.keepOnScreen)
+        KeepOnScreen();
+}
+
+void CPanelDlg::CentreOverOwner() {
+    const wxWindow* main = MainWindowOf(this);
+    const auto* frame = dynamic_cast<const wxTopLevelWindow*>(main);
+    const bool usable = main && main->IsShown() && !(frame && frame->IsIconized());
+    const wxRect mainRect = usable ? main->GetRect() : wxRect();
+    const wxRect workArea = platform::GetSystemInfo().WorkArea();
+    Move(panel_layout::CentredPosition(usable ? &mainRect : nullptr, GetSize(), workArea));
+    if (m_pTemplate->keepOnScreen)
+        KeepOnScreen();
+}
+
+void CPanelDlg::KeepOnScreen() {
+    const wxRect workArea = platform::GetSystemInfo().WorkArea();
+    Move(panel_layout::KeepOnWorkArea(GetRect(), workArea));
+}
+
+void CPanelDlg::SavePosition() {
+    const char* section = m_pTemplate->profileSection;
+    if (section[0] == '\0')
+        return;
+    const wxPoint pos = GetPosition();
+    platform::WriteProfileInt(section, "csx", pos.x);
+    platform::WriteProfileInt(section, "csy", pos.y);
+}
+
+// ----- fonts
+
+wxFont CPanelDlg::MakeTextFontOfHeight(int height, bool italic, int weight) {
+    TextFontStyle style;
+    style.weight = weight;
+    style.italic = italic;
+    return CreateTextFont(GetTextFontFace(), GetTextCharSet(), height, style);
+}
+
+wxFont CPanelDlg::MakeTextFont(int heightDelta, bool italic, int weight) {
+    return MakeTextFontOfHeight(GetTextFontHeight() + heightDelta, italic, weight);
+}
