@@ -1,15 +1,12 @@
 #include "media/TextUtil.h"
 
 #include "platform/CodePage.h"
-#include "platform/System.h"
 #include "res/Cast.h"
 
 #include <array>
 #include <climits>
 #include <map>
 #include <vector>
-
-#include <wx/window.h>
 
 namespace {
 
@@ -218,24 +215,6 @@ bool IsLineStartProhibited(const std::string& text) {
         if (!c.empty() && platform::MbContains(last, c))
             return true;
     return false;
-}
-
-void KeepWindowOnScreen(wxWindow* window) {
-    if (window == nullptr)
-        return;
-    const wxRect work = platform::GetSystemInfo().WorkArea();
-    const wxRect rect = window->GetScreenRect();
-    wxPoint shift(0, 0);
-    if (rect.GetRight() > work.GetRight())
-        shift.x = work.GetRight() - rect.GetRight();
-    if (rect.x + shift.x < work.x)
-        shift.x = work.x - rect.x;
-    if (rect.GetBottom() > work.GetBottom())
-        shift.y = work.GetBottom() - rect.GetBottom();
-    if (rect.y + shift.y < work.y)
-        shift.y = work.y - rect.y;
-    window->Move(window->GetPosition() + shift);
-    window->Refresh();
 }
 
 void ReplaceNamesLatin(bool originalNames, std::string& text) {
