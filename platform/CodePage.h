@@ -25,8 +25,8 @@ std::string Cp932ToUtf8(std::string_view cp932);
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
 // First position >= from where `needle` starts on a character boundary, or
-// std::string_view::npos. An empty needle matches at `from` when from lies on
-// a boundary within the text.
+// std::string_view::npos. A match also ends on a boundary. An empty needle
+// matches at the first boundary at or after `from`.
 std::size_t MbFind(std::string_view hay, std::string_view needle, std::size_t from = 0);
 bool MbContains(std::string_view hay, std::string_view needle);
 // Replaces every whole-character occurrence of `from` with `to`, left to right
