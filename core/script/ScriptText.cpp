@@ -1,13 +1,10 @@
 #include "core/script/ScriptText.h"
 
 #include "core/script/ScriptWords.h"
+#include "platform/CodePage.h"
 
 namespace script {
 namespace {
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 bool IsAsciiSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -22,20 +19,15 @@ std::string_view After(std::string_view text, std::string_view word) {
 } // namespace
 
 std::size_t CharLength(std::string_view text, std::size_t pos) {
-    if (pos >= text.size())
-        return 0;
-    return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+    return platform::MbCharLength(text, pos);
 }
 
 std::size_t Find(std::string_view text, std::string_view word, std::size_t from) {
-    if (from > text.size())
-        return std::string_view::npos;
-    for (std::size_t i = from; i + word.size() <= text.size();) {
-        if (text.compare(i, word.size(), word) == 0)
-            return i;
-        i += CharLength(text, i);
-    }
-    return std::string_view::npos;
+    return platform::MbFind(text, word, from);
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    platform::MbReplaceAll(text, from, to);
 }
 
 void TrimLeadingAsciiSpace(std::string& text) {

@@ -9,8 +9,8 @@
 
 namespace script {
 
-// Bytes of the character at pos: 2 for a lead byte with a byte after it, else
-// 1 (0 at or past the end).
+// Bytes of the character at pos: 2 for a lead byte with a trail byte after
+// it, else 1 (0 at or past the end).
 std::size_t CharLength(std::string_view text, std::size_t pos);
 
 // Byte offset of the first occurrence of word in text that starts on a
@@ -23,6 +23,10 @@ inline bool Contains(std::string_view text, std::string_view word) {
 inline bool StartsWith(std::string_view text, std::string_view word) {
     return text.substr(0, word.size()) == word;
 }
+
+// Replaces every whole-character occurrence of from by to, left to right,
+// without rescanning replaced text. An empty from replaces nothing.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 
 // Removes leading ASCII white space (space, TAB, LF, VT, FF, CR).
 void TrimLeadingAsciiSpace(std::string& text);

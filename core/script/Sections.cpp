@@ -92,7 +92,7 @@ ValueKind FindSection(CScriptList& list, std::string_view word, std::string& val
         value = line;
         return ValueKind::Conditional;
     }
-    return ValueKind::None;
+    return ValueKind::Other;
 }
 
 bool IsFalseValue(std::string_view value) {

@@ -16,7 +16,8 @@
 namespace script {
 
 enum class ValueKind {
-    None,        // no section, or its value line is neither kind
+    None,        // no such section
+    Other,       // the section's value line is neither of the two kinds
     Absolute,    // "□ＡＢＳ": value holds the unconditional value
     Conditional, // "□ＣＨＫ": value holds the first condition line
 };
@@ -24,7 +25,7 @@ enum class ValueKind {
 // Looks for the first line holding word; the line after it is the value
 // line, on which the cursor is left. An empty list, a missing section or a
 // section word on the last line give None (the cursor is then wherever the
-// search ended).
+// search ended). Other: the cursor is on the value line, value empty.
 ValueKind FindSection(CScriptList& list, std::string_view word, std::string& value);
 
 // True when a value says that its section does not apply ("ＦＡＬＳＥ").

@@ -87,7 +87,7 @@ TEST(SectionSearch, ValueKinds) {
          {word, kChk + " x", kEnd},
          ValueKind::Conditional,
          kChk + " x"},
-        {"other value line", {word, "plain", kEnd}, ValueKind::None, ""},
+        {"other value line", {word, "plain", kEnd}, ValueKind::Other, ""},
         {"section word on the last line", {"x", word}, ValueKind::None, ""},
         {"no section", {"x", kAbs + kSp + "B", kEnd}, ValueKind::None, ""},
         {"empty list", {}, ValueKind::None, ""},
