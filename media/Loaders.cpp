@@ -3,6 +3,7 @@
 #include "media/ArchiveFile.h"
 #include "platform/TempPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -31,9 +32,10 @@ bool ReadWholeEntry(CArchiveFile& archive, std::vector<uint8_t>& bytes) {
     return archive.Read(bytes.data(), length) == length;
 }
 
-// Everything up to and including the last separator of path.
+// Everything up to and including the last backslash of path (the engine's
+// folder separator).
 std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
+    const size_t slash = path.rfind('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -100,8 +102,8 @@ bool LoadTextFile(const std::string& path, std::string& text) {
         archive.Close();
         if (!whole)
             return false;
-        const auto* begin = reinterpret_cast<const char*>(bytes.data());
-        text.assign(begin, strnlen(begin, bytes.size()));
+        const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+        text.assign(bytes.begin(), end);
         return true;
     } catch (const CFileException&) {
     } catch (const std::bad_alloc&) {
