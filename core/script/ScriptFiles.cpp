@@ -4,6 +4,7 @@
 
 #include "core/script/ScriptText.h"
 #include "core/script/ScriptWords.h"
+#include "media/Loaders.h"
 
 namespace script {
 namespace {
@@ -128,6 +129,27 @@ bool ScanDaySignText(std::string_view text, CDaySign& sign) {
         if (!sign.m_strJapanese.empty())
             break;
         have = reader.Next(line);
+    }
+    return true;
+}
+
+bool LoadScriptFile(const std::string& dataFolder, std::string_view name, CScriptList& list) {
+    std::string text;
+    if (!LoadTextFile(dataFolder + ScriptEntryPath(name), text))
+        return false;
+    return FillScriptList(text, list);
+}
+
+bool ScanAllDaySigns(const std::string& dataFolder,
+                     const std::function<CDaySign&(int heroine, int day)>& signOf) {
+    std::string text;
+    for (int h = 0; h < kHeroineCount; ++h) {
+        for (int d = 0; d < kDayCount; ++d) {
+            if (!LoadTextFile(dataFolder + ScriptEntryPath(DayScriptName(h, d)), text))
+                return false;
+            if (!ScanDaySignText(text, signOf(h, d)))
+                return false;
+        }
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,5 +59,16 @@ bool FillScriptList(std::string_view text, CScriptList& list);
 // three lines after "◆記号" and the two fortune lines after "◆占い". False,
 // with sign reset, when the text is blank.
 bool ScanDaySignText(std::string_view text, CDaySign& sign);
+
+// Loads "Script\" + name + ".txt" below the data folder into list
+// (FillScriptList). False when the text cannot be read (the list keeps its
+// lines and cursor) or is blank (the list is left empty).
+bool LoadScriptFile(const std::string& dataFolder, std::string_view name, CScriptList& list);
+
+// Fills the day signs of every heroine and day, heroine by heroine, from the
+// 336 day scripts; signOf gives the record of heroine h, day d. Stops at the
+// first file that cannot be read or is blank and returns false.
+bool ScanAllDaySigns(const std::string& dataFolder,
+                     const std::function<CDaySign&(int heroine, int day)>& signOf);
 
 } // namespace script
