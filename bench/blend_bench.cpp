@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     if (display != nullptr && *display != '\0') {
         int wxArgc = 1;
         char* wxArgv[] = {argv[0], nullptr};
+        wxApp::SetInstance(new wxApp);
         g_haveGui = wxEntryStart(wxArgc, wxArgv);
     }
     benchmark::Initialize(&argc, argv);
