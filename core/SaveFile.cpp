@@ -1,5 +1,12 @@
 #include "core/SaveFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 #include "core/script/ScriptFiles.h"
 #include "core/script/ScriptText.h"
 #include "res/AlbumTables.h"
@@ -191,6 +198,122 @@ ReadError ReadSave(std::string_view bytes, FileKind kind, SaveState& state) {
 
 std::string ProposedFileName(int day) {
     return "VOSK" + script::DateCode(day) + ".vld";
+}
+
+namespace {
+
+// The text after the last "." of the file name, dot included ("" if none).
+std::string_view Extension(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    return path.substr(dot);
+}
+
+// Closes a descriptor at the end of its scope.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return m_fd; }
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<FileKind> KindForLoadGame(std::string_view path) {
+    const std::string_view ext = Extension(path);
+    if (ext == ".vld")
+        return FileKind::Vld;
+    if (ext == ".vsk")
+        return FileKind::Vsk;
+    return std::nullopt;
+}
+
+FileKind KindForOpen(std::string_view path) {
+    return Extension(path) == ".vsk" ? FileKind::Vsk : FileKind::Vld;
+}
+
+std::string WithDefaultExtension(const std::string& path) {
+    return Extension(path).empty() ? path + ".vld" : path;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state, ReadError* error) {
+    if (error)
+        *error = ReadError::None;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return false;
+    // One byte more than the largest valid file tells an oversized one.
+    std::string bytes(kMaxVldBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    const ReadError e = ReadSave(bytes, kind, state);
+    if (error)
+        *error = e;
+    return e == ReadError::None;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+    const std::string folder = FolderOf(path);
+    const std::string name = path.substr(folder.size());
+    if (name.empty())
+        return false;
+    std::string temp = folder + "." + name + ".XXXXXX";
+    Fd fd(::mkstemp(temp.data()));
+    if (fd.Get() < 0)
+        return false;
+    // Keep the permissions a newly created file would get.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd.Get(), 0666 & ~mask);
+    const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 && fd.Close();
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace save

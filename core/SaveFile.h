@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,5 +61,28 @@ std::string NibbleSwap(std::string_view text);
 
 // The proposed name of a save of day 0..27: "VOSK" + date code + ".vld".
 std::string ProposedFileName(int day);
+
+// Largest file the reader accepts: every record at its longest.
+constexpr std::size_t kMaxVldBytes = kEmptyVldBytes + kHeroines * kDays * kMaxRecordBytes;
+
+// The kind of file a path names for loading at start-up: exactly ".vld" or
+// ".vsk" after the last "."; nothing for any other ending (".VLD" included).
+std::optional<FileKind> KindForLoadGame(std::string_view path);
+// The kind for the Open command: ".vsk" exactly, anything else a ".vld".
+FileKind KindForOpen(std::string_view path);
+// The path with ".vld" added when its file name has no extension.
+std::string WithDefaultExtension(const std::string& path);
+// The folder part of a path, ending with its separator ("" when none).
+std::string FolderOf(const std::string& path);
+
+// Reads a save file from disk (read access only). False when it cannot be
+// opened or read, or is refused; error tells which refusal.
+bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state,
+                  ReadError* error = nullptr);
+
+// Writes bytes to path through a temporary file in the same folder that is
+// then renamed over it, so that a failed write leaves any earlier file
+// whole. False on any failure (the temporary file is removed).
+bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 } // namespace save

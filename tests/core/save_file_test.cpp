@@ -6,6 +6,9 @@
 #include <string>
 
 #include "res/AlbumTables.h"
+#include "tests/support/TestHome.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -180,6 +183,67 @@ TEST(SaveNames, ProposedNameAndNibbles) {
     EXPECT_EQ(ProposedFileName(27), "VOSK0615.vld");
     EXPECT_EQ(NibbleSwap("abc"), "\x16\x26\x36");
     EXPECT_EQ(NibbleSwap(NibbleSwap("\x00\xFF\x82\xA0")), "\x00\xFF\x82\xA0");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SavePaths, KindsAndNames) {
+    EXPECT_EQ(KindForLoadGame("/a/b/VOSK0519.vld"), FileKind::Vld);
+    EXPECT_EQ(KindForLoadGame("/a/b/old.vsk"), FileKind::Vsk);
+    EXPECT_EQ(KindForLoadGame("/a/b/VOSK0519.VLD"), std::nullopt);
+    EXPECT_EQ(KindForLoadGame("/a/b.vld/save"), std::nullopt);
+    EXPECT_EQ(KindForLoadGame("/a/b/save.vld.bak"), std::nullopt);
+    EXPECT_EQ(KindForOpen("/a/VOSK0519.VLD"), FileKind::Vld);
+    EXPECT_EQ(KindForOpen("/a/old.VSK"), FileKind::Vld);
+    EXPECT_EQ(KindForOpen("/a/old.vsk"), FileKind::Vsk);
+    EXPECT_EQ(WithDefaultExtension("/a.b/save"), "/a.b/save.vld");
+    EXPECT_EQ(WithDefaultExtension("/a/save.dat"), "/a/save.dat");
+    EXPECT_EQ(FolderOf("/home/u/VOSK0519.vld"), "/home/u/");
+    EXPECT_EQ(FolderOf("VOSK0519.vld"), "");
+}
+
+TEST(SaveDisk, WriteReplacesAndReadsBack) {
+    vlmtest::ScopedTempDir dir;
+    const std::string path = (dir.Path() / "VOSK0601.vld").string();
+    SaveState s = FullState();
+    ASSERT_TRUE(WriteFileReplacing(path, WriteVld(s)));
+    s.day = 13;
+    ASSERT_TRUE(WriteFileReplacing(path, WriteVld(s)));
+    SaveState back;
+    ASSERT_TRUE(ReadSaveFile(path, FileKind::Vld, back));
+    EXPECT_EQ(back.day, 13);
+    EXPECT_EQ(WriteVld(back), WriteVld(s));
+    // Only the save itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(SaveDisk, FailedWriteKeepsTheOldFile) {
+    vlmtest::ScopedTempDir dir;
+    // The target is a folder with content: the rename over it fails.
+    const auto target = dir.Path() / "busy.vld";
+    std::filesystem::create_directory(target);
+    vlmtest::WriteFileBytes(target / "keep", "old");
+    EXPECT_FALSE(WriteFileReplacing(target.string(), WriteVld(SaveState())));
+    EXPECT_EQ(vlmtest::ReadFileBytes(target / "keep"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(WriteFileReplacing((dir.Path() / "missing" / "x.vld").string(), "x"));
+}
+
+TEST(SaveDisk, RefusedFilesReportWhy) {
+    vlmtest::ScopedTempDir dir;
+    const auto path = dir.Path() / "big.vld";
+    vlmtest::WriteFileBytes(path, std::string(kMaxVldBytes + 10, '\0'));
+    SaveState state;
+    ReadError error = ReadError::None;
+    EXPECT_FALSE(ReadSaveFile(path.string(), FileKind::Vld, state, &error));
+    EXPECT_EQ(error, ReadError::WrongSize);
+    EXPECT_FALSE(ReadSaveFile((dir.Path() / "none.vld").string(), FileKind::Vld, state, &error));
 }
 
 } // namespace
