@@ -89,9 +89,9 @@ TEST(FullWidthDigits, PairsBytesFromTheStart) {
         {J("１２３"), "123"},
         {J("１Ａ２"), "12"},
         {J("０９"), "09"},
-        {"7" + J("１２"), ""},   // the plain 7 shifts the pairs off the digits
-        {J("１") + "\x82", "1"}, // a last single byte is dropped
-        {"12", ""},              // plain digits are not full-width ones
+        {std::string("7") + J("１２"), ""}, // the plain 7 shifts the pairs off the digits
+        {J("１") + "\x82", "1"},            // a last single byte is dropped
+        {"12", ""},                         // plain digits are not full-width ones
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(c.text));
@@ -174,8 +174,8 @@ TEST(RemoveLeading, RemovesOnlyLeadingWholeTokens) {
         std::string text;
         std::string left;
     } const cases[] = {
-        {space + space + "text" + space + "x", "text" + space + "x"},
-        {"x" + space, "x" + space},
+        {space + space + "text" + space + "x", std::string("text") + space + "x"},
+        {std::string("x") + space, std::string("x") + space},
         {space, ""},
         {"", ""},
         // 81 81 is one character; the 81 40 after its lead byte is no token.
@@ -215,7 +215,7 @@ TEST(LineStart, ProhibitedCharactersAtTheEnd) {
 
 TEST(NameTables, LatinNamesFollowTheOption) {
     const std::string line =
-        "Hello " + J("美咲") + ", " + J("（椿）") + " and " + J("長谷川") + ".";
+        std::string("Hello ") + J("美咲") + ", " + J("（椿）") + " and " + J("長谷川") + ".";
     std::string english = line;
     ReplaceNamesLatin(false, english);
     EXPECT_EQ(english, "Hello Melissa, Camille and Harrison.");
@@ -249,7 +249,7 @@ TEST(NameTables, EveryRowIsReplacedAndKeysNeverMatchMidCharacter) {
     }
     // A key's bytes that begin on a trail byte are not the key.
     const std::string key = J("美咲");
-    std::string shifted = "\x81" + key;
+    std::string shifted = std::string("\x81") + key;
     ASSERT_EQ(platform::MbCharLength(shifted, 0), 2u);
     const std::string before = shifted;
     ReplaceNamesLatin(false, shifted);
