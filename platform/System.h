@@ -38,6 +38,14 @@ public:
     virtual bool IsNtFamily() const { return true; }
 };
 
+// The CD-ROM drives of a mount table in the format of /proc/self/mounts: the
+// iso9660 and udf entries in table order. A drive's label is the name of the
+// link in `byLabelFolder` (udev's /dev/disk/by-label) that leads to the
+// mounted device, else the last name of the mount point (where desktops mount
+// a disc by its label). Root and label are as the system spells them (UTF-8).
+std::vector<CdromDrive> ParseCdromDrives(const std::string& mountTable,
+                                         const std::string& byLabelFolder);
+
 // The real system unless a replacement is set.
 SystemInfo& GetSystemInfo();
 // Replaces the system answers (tests); nullptr restores the real ones. The
