@@ -441,7 +441,7 @@ std::unique_ptr<SoundBuffer> SoundDevice::CreateBuffer(const PcmFormat& format, 
         state->frames = bytes / format.blockAlign;
         state->ring.assign(bytes / 2, 0);
         state->shadow.assign(bytes / 2, 0);
-        state->step = (static_cast<uint64_t>(format.samplesPerSec) << 32) / m_rate;
+        state->step = ((static_cast<uint64_t>(format.samplesPerSec) << 32) + m_rate / 2) / m_rate;
         const uint32_t c = format.channels;
         state->right = c == 1 ? 0 : (c == 3 || c >= 5) ? 2 : 1;
         return std::unique_ptr<SoundBuffer>(new SoundBuffer(m_mixer, std::move(state)));

@@ -1,0 +1,98 @@
+// The sound manager on the real SDL output: the dummy driver that CI machines
+// have, and a machine without any usable driver.
+#include "media/ArchiveWriter.h"
+#include "media/Sound.h"
+#include "tests/support/OggBuilder.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const int kWindow = 0;
+
+class SoundOutputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_oldHandler =
+            SetSoundMessageHandler([this](const std::string& text) { m_messages.push_back(text); });
+        g_bSoundErrorShown = false;
+        ArchiveWriter writer;
+        writer.Add("VOICE.ogg", vlmtest::EncodeSineOgg(44100, 2, 13230)); // 0.3 s
+        writer.Write((m_data.Path() / "Sound.ARC").string());
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        m_driver = driver != nullptr ? driver : "";
+    }
+    void TearDown() override {
+        SetSoundMessageHandler(m_oldHandler);
+        if (m_driver.empty())
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", m_driver.c_str(), 1);
+    }
+    std::string Path() const { return m_data.Path().string() + "/Sound\\VOICE.ogg"; }
+
+    vlmtest::ScopedTestHome m_home;
+    vlmtest::ScopedTempDir m_data;
+    std::vector<std::string> m_messages;
+    SoundMessageHandler m_oldHandler;
+    std::string m_driver;
+};
+
+TEST_F(SoundOutputTest, ShortVoicePlaysToItsEndThroughTheDummyDriver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    CSoundManager manager;
+    ASSERT_TRUE(manager.InitDirectSound(&kWindow));
+    EXPECT_TRUE(m_messages.empty());
+    const uint16_t channel = manager.LoadOggStream(Path());
+    ASSERT_NE(channel, kNoSoundChannel);
+    ASSERT_TRUE(manager.Play(channel, false));
+    // Shorter than a second at 44.1 kHz stereo. Where it stops depends on how
+    // far the output has mixed past its end (52,920) when the thread first
+    // wakes: at the notification after byte 176,400 (205,800) when not at all,
+    // else at its end one ring later; the output may mix a period on before
+    // the thread stops it.
+    const auto start = std::chrono::steady_clock::now();
+    while (manager.IsPlaying(channel) && std::chrono::steady_clock::now() - start < 20s)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(manager.IsPlaying(channel));
+    uint32_t play = 0;
+    manager.GetBuffer(channel)->GetCurrentPosition(&play, nullptr);
+    const uint32_t period = 4096 * 4;
+    EXPECT_TRUE((play >= 205800 && play < 205800 + period) ||
+                (play >= 52920 && play < 52920 + period))
+        << play;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    manager.Unload(channel);
+}
+
+TEST_F(SoundOutputTest, WithoutAUsableDriverOneMessageThenSilence) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SetMainWindowFinder([] { return static_cast<const void*>(&kWindow); });
+    {
+        CSoundManager manager;
+        EXPECT_FALSE(manager.InitDirectSound(&kWindow));
+        EXPECT_FALSE(manager.InitDirectSound(&kWindow));
+        EXPECT_EQ(manager.LoadOggStream(Path()), kNoSoundChannel);
+    }
+    // The program's own sound objects on a machine like that: silent.
+    for (int i = 0; i < 3; ++i) {
+        CSound sound(Path(), true);
+        sound.SetVolume(0);
+        sound.Play(true);
+        EXPECT_FALSE(sound.IsPlaying());
+        EXPECT_EQ(sound.GetChannel(), kNoSoundChannel);
+    }
+    EXPECT_EQ(m_messages, std::vector<std::string>{"SoundDriver can't use."});
+    SetMainWindowFinder(nullptr);
+}
+
+} // namespace
