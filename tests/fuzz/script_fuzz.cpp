@@ -20,9 +20,9 @@ constexpr std::string_view kWords[] = {
 script::ConditionContext Context(const std::string& text) {
     const std::size_t seed = std::hash<std::string>()(text);
     return {[seed](int c, int d) {
-                if (c < 0 || c >= 12 || d < 0 || d >= 28)
+                if (c < 0 || c >= 15 || d < 0 || d >= 28)
                     std::abort();
-                return int((seed >> ((c + d) % 48)) & 0xFF);
+                return c >= 12 ? 0 : int((seed >> ((c + d) % 48)) & 0xFF);
             },
             [](std::string_view initial) {
                 if (initial.size() > 2)
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     names.familyLatin = "F";
     names.givenLatin = "G";
     int n = 0;
-    for (const std::string& line : CScriptList(list).GetLines()) {
+    const CScriptList lines = list;
+    for (const std::string& line : lines.GetLines()) {
         if (++n > 64)
             break;
         std::string name = line.substr(0, 12);
