@@ -79,6 +79,29 @@ bool HaveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
 }
+
+// Turns blue-green-red pixels into red-green-blue ones, five pixels per step;
+// returns how many pixels of the row it did (the caller does the rest). Each
+// step reads and writes 16 bytes, one more than its five pixels, so it stops
+// while at least six pixels remain and the extra byte is rewritten next.
+__attribute__((target("ssse3"))) int SwapRedBlueSsse3(uint8_t* dst, const uint8_t* src, int width) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int x = 0;
+    for (; x + 6 <= width; x += 5) {
+        const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(bgr, order));
+    }
+    return x;
+}
+
+int SwapRedBlueRow(uint8_t* dst, const uint8_t* src, int width) {
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have ? SwapRedBlueSsse3(dst, src, width) : 0;
+}
+#else
+int SwapRedBlueRow(uint8_t*, const uint8_t*, int) {
+    return 0;
+}
 #endif
 
 DibBlendPath g_blendPath = DibBlendPath::Best;
@@ -236,7 +259,10 @@ wxImage CDibSurface::ConvertToImage(const wxRect& part) const {
     uint8_t* out = image.GetData();
     for (int y = 0; y < r.height; ++y) {
         const uint8_t* src = m_pBits + Offset(r.x, r.y + y);
-        for (int x = 0; x < r.width; ++x, src += 3, out += 3) {
+        const int done = SwapRedBlueRow(out, src, r.width);
+        src += 3 * done;
+        out += 3 * done;
+        for (int x = done; x < r.width; ++x, src += 3, out += 3) {
             out[0] = src[2];
             out[1] = src[1];
             out[2] = src[0];
@@ -263,11 +289,18 @@ bool CDibSurface::CopyToWxBitmap(const wxRect& part, wxBitmap& bitmap) const {
     constexpr int kG = wxNativePixelFormat::GREEN;
     constexpr int kB = wxNativePixelFormat::BLUE;
     constexpr int kSize = wxNativePixelFormat::SizePixel;
+    constexpr bool kPackedRgb = kSize == 3 && kR == 0 && kG == 1 && kB == 2;
     wxNativePixelData::Iterator rowStart(data);
     for (int y = 0; y < r.height; ++y) {
         uint8_t* dst = rowStart.m_ptr;
         const uint8_t* src = m_pBits + Offset(r.x, r.y + y);
-        for (int x = 0; x < r.width; ++x, dst += kSize, src += 3) {
+        int x = 0;
+        if constexpr (kPackedRgb) {
+            x = SwapRedBlueRow(dst, src, r.width);
+            dst += 3 * x;
+            src += 3 * x;
+        }
+        for (; x < r.width; ++x, dst += kSize, src += 3) {
             dst[kR] = src[2];
             dst[kG] = src[1];
             dst[kB] = src[0];

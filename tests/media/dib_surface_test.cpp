@@ -233,6 +233,33 @@ TEST(DibSurface, FillCopyAndImageKeepRowOrder) {
     EXPECT_EQ(a.ConvertToImage(wxRect(4, 2, 9, 9)).GetWidth(), 1);
 }
 
+TEST(DibSurface, ImagePartsMatchEveryPixelAtAnyWidth) {
+    // Widths around the five-pixel steps of the row conversion, parts starting
+    // off the left edge, so that every pixel lands in its own place.
+    for (int width : {1, 5, 6, 7, 11, 16, 17, 640}) {
+        CDibSurface s;
+        ASSERT_TRUE(s.Create(width, 3, MakeDib24Info(width, 3)));
+        for (size_t i = 0; i < s.GetBitsSize(); ++i)
+            s.GetPixelBytes()[i] = static_cast<uint8_t>(i * 31 + 7);
+        for (const wxRect& part : {wxRect(0, 0, width, 3), wxRect(1, 1, width, 2)}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " part x " << part.x);
+            const wxImage image = s.ConvertToImage(part);
+            if (part.x >= width) {
+                EXPECT_FALSE(image.IsOk());
+                continue;
+            }
+            ASSERT_EQ(image.GetWidth(), width - part.x);
+            for (int y = 0; y < image.GetHeight(); ++y)
+                for (int x = 0; x < image.GetWidth(); ++x) {
+                    const uint32_t rgb = s.GetPixel(part.x + x, part.y + y);
+                    ASSERT_EQ(image.GetRed(x, y), rgb >> 16) << x << "," << y;
+                    ASSERT_EQ(image.GetGreen(x, y), (rgb >> 8) & 0xFF) << x << "," << y;
+                    ASSERT_EQ(image.GetBlue(x, y), rgb & 0xFF) << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(DibSurface, ReleaseAndDeleteLeaveAnEmptySurface) {
     CDibSurface s;
     CreateScreen(s);

@@ -123,6 +123,21 @@ TEST(Painting, BitmapAndSurfaceReachWxBitmapsWithTheirPixels) {
     ASSERT_TRUE(surface.CopyToWxBitmap(wxRect(0, 0, 4, 3), kept));
     EXPECT_EQ(kept.ConvertToImage().GetBlue(3, 2), 0xFF);
     EXPECT_FALSE(surface.CopyToWxBitmap(wxRect(10, 10, 4, 4), kept));
+
+    // A wide surface goes through the five-pixel steps: every pixel must match.
+    CDibSurface wide;
+    ASSERT_TRUE(wide.Create(23, 2, MakeDib24Info(23, 2)));
+    for (size_t i = 0; i < wide.GetBitsSize(); ++i)
+        wide.GetPixelBytes()[i] = static_cast<uint8_t>(i * 29 + 3);
+    const wxImage all = wide.ConvertToWxBitmap().ConvertToImage();
+    ASSERT_EQ(all.GetWidth(), 23);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 23; ++x) {
+            const uint32_t rgb = wide.GetPixel(x, y);
+            ASSERT_EQ(all.GetRed(x, y), rgb >> 16) << x << "," << y;
+            ASSERT_EQ(all.GetGreen(x, y), (rgb >> 8) & 0xFF) << x << "," << y;
+            ASSERT_EQ(all.GetBlue(x, y), rgb & 0xFF) << x << "," << y;
+        }
     EXPECT_FALSE(CDibSurface().ConvertToWxBitmap().IsOk());
 }
 
