@@ -36,8 +36,9 @@ TEST_F(CgRecordTest, RecordsGrowWithParity) {
     EXPECT_EQ(Stored(3), (1u << 5) | kBit31);
     EXPECT_EQ(Stored(12), (1u << 5) | kBit31);
     for (int g = 0; g < 12; ++g) {
-        if (g != 3)
+        if (g != 3) {
             EXPECT_EQ(Stored(g), 0u) << g;
+        }
     }
 
     EXPECT_TRUE(UnlockAlbumPicture("LVCG0306"));

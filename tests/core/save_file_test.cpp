@@ -130,8 +130,9 @@ TEST(SaveRead, VskFillsSlots0To11And14To21) {
     ASSERT_EQ(ReadSave(one, FileKind::Vsk, back), ReadError::None);
     EXPECT_EQ(back.day, 3);
     for (int h = 0; h < kHeroines; ++h)
-        for (int j = 0; j < kSlots; ++j)
+        for (int j = 0; j < kSlots; ++j) {
             EXPECT_EQ(back.cgSeen[h][j], h == 9 && j == 17 ? 1 : 0) << h << ":" << j;
+        }
 }
 
 TEST(SaveRead, RefusalsLeaveTheStateAlone) {

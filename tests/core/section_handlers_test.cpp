@@ -171,8 +171,9 @@ TEST(DayRecords, RecordValueKinds) {
         CScriptList script = Make(c.lines);
         std::string record = "stale";
         ASSERT_EQ(DayRecordOf(script, NoFlags(), record), c.found) << c.what;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(record, c.record) << c.what;
+        }
     }
 }
 
@@ -211,12 +212,13 @@ TEST(LeaveBlock, Choice) {
         list.NextLine(); // on the value line, where GetLeaveSection leaves it
         const std::string valueLine = list.CurrentLine();
         SelectLeaveBlock(list, c.result, NoFlags());
-        if (c.cursorLine == "stay")
+        if (c.cursorLine == "stay") {
             EXPECT_EQ(list.CurrentLine(), valueLine) << c.what;
-        else if (c.cursorLine.empty())
+        } else if (c.cursorLine.empty()) {
             EXPECT_EQ(list.CurrentLine(), c.lines[1]) << c.what << " (second line)";
-        else
+        } else {
             EXPECT_EQ(list.CurrentLine(), c.cursorLine) << c.what;
+        }
     }
 }
 

@@ -97,8 +97,9 @@ TEST(SectionSearch, ValueKinds) {
         std::string value = "stale";
         EXPECT_EQ(FindSection(list, word, value), c.kind) << c.what;
         EXPECT_EQ(value, c.value) << c.what;
-        if (c.kind != ValueKind::None) // the cursor is left on the value line
+        if (c.kind != ValueKind::None) { // the cursor is left on the value line
             EXPECT_EQ(list.CurrentLine(), c.lines[c.lines[0] == word ? 1 : 2]) << c.what;
+        }
     }
 }
 
@@ -230,10 +231,11 @@ struct EvalCase {
 void RunEval(World& w, const EvalCase& c) {
     CScriptList list = Make(c.lines);
     EXPECT_EQ(EvaluateConditions(list, w.Context()), c.value) << c.what;
-    if (c.cursorLine < 0)
+    if (c.cursorLine < 0) {
         EXPECT_EQ(list.CurrentPos(), nullptr) << c.what;
-    else
+    } else {
         EXPECT_EQ(list.CurrentLine(), c.lines[std::size_t(c.cursorLine)]) << c.what;
+    }
 }
 
 TEST(ConditionTable, RowChoice) {
@@ -315,9 +317,10 @@ TEST(BlockNames, Split) {
     for (const auto& c : cases) {
         std::string names[3];
         ASSERT_EQ(SplitBlockNames(c.value, names), c.ok) << c.value;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ((std::array<std::string, 3>{names[0], names[1], names[2]}), c.names)
                 << c.value;
+        }
     }
 }
 
