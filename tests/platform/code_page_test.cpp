@@ -130,8 +130,9 @@ TEST(CodePage, FindMatchesOnlyWholeCharacters) {
     for (const Case& c : cases) {
         EXPECT_EQ(MbFind(c.hay, c.needle, c.from), c.found)
             << testing::PrintToString(c.hay) << " / " << testing::PrintToString(c.needle);
-        if (c.from == 0)
+        if (c.from == 0) {
             EXPECT_EQ(MbContains(c.hay, c.needle), c.found != npos);
+        }
     }
 }
 
