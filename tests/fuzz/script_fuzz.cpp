@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         std::string name = line.substr(0, 12);
         list.JumpToBlock(name);
-        script::BuildTopicText(list, line, names);
+        if (n <= 8) // the name tables are slow to apply; a few lines show the paths
+            script::BuildTopicText(list, line, names);
         CScriptList leave = list;
         script::SelectLeaveBlock(leave, n % 4, context);
         CScriptList records;

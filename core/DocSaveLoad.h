@@ -1,0 +1,38 @@
+// The file dialogs and the message box of the Save and Open commands, behind
+// small functions that tests replace. By default they show the desktop's own
+// dialogs, owned by the main window; the current folder is kept across them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace docio {
+
+struct FileDialogRequest {
+    bool save = false;            // a Save dialog (asks before overwriting), else Open
+    std::string defaultExtension; // without its dot; "" for none
+    std::string fileName;         // the proposed file name
+    std::string filter;           // "Name (*.ext)|*.ext|...||"
+    std::string initialFolder;
+};
+
+// Returns the chosen path, or nothing when the dialog was cancelled.
+using FileDialogFn = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+using MessageFn = std::function<void(const std::string& text)>;
+
+// Replaces the dialog or the message box; an empty function restores the
+// desktop's own.
+void SetFileDialog(FileDialogFn fn);
+void SetMessageBox(MessageFn fn);
+
+std::optional<std::string> RunFileDialog(const FileDialogRequest& request);
+void ShowMessage(const std::string& text);
+
+// The filters of the two dialogs and the Save command's message.
+extern const char* const kSaveFilter;
+extern const char* const kOpenFilter;
+extern const char* const kCantOpenMessage;
+extern const char* const kBadSaveMessage;
+
+} // namespace docio
