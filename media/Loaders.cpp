@@ -48,6 +48,22 @@ int OpenPicture(CArchiveFile& archive, const std::string& path) {
     return archive.Open(FolderOf(path) + kDefaultPicture, kReadFlags);
 }
 
+// Reads a picture entry whole (see OpenPicture); false on any failure.
+bool ReadPictureEntry(const std::string& path, std::vector<uint8_t>& bytes) {
+    try {
+        CArchiveFile archive;
+        if (OpenPicture(archive, path) == 0)
+            return false;
+        if (!ReadWholeEntry(archive, bytes) || bytes.empty())
+            return false;
+        archive.Close();
+        return true;
+    } catch (const CFileException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+}
+
 bool IsPrivateFolder(const std::string& folder) {
     struct stat st {};
     return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
@@ -115,24 +131,19 @@ bool LoadTextFile(const std::string& path, std::string& text) {
 bool LoadBitmapEntry(const std::string& path, CBitmap* bitmap) {
     if (bitmap == nullptr || path.empty())
         return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadPictureEntry(path, bytes))
+        return false; // the old picture stays
     try {
-        CArchiveFile archive;
-        if (OpenPicture(archive, path) == 0)
-            return false;
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeEntry(archive, bytes) || bytes.empty())
-            return false;
-        archive.Close();
         CBitmap picture;
         if (!ParseBitmapFile(bytes.data(), bytes.size(), picture))
             return false;
         *bitmap = std::move(picture);
         return true;
     } catch (const std::bad_alloc&) {
-        // The reader had accepted the header and the copy ran out of memory:
-        // the old picture may already be gone, so leave the object empty.
+        // The header was accepted and the copy of the pixels ran out of
+        // memory: the picture is being replaced, so leave the object empty.
         bitmap->DeleteObject();
-    } catch (const CFileException&) {
     }
     return false;
 }
