@@ -81,6 +81,15 @@ Buffer MakeText(size_t size) {
     return text;
 }
 
+// "P17.BMP" and the like (built by appending: gcc 12 warns wrongly about
+// chained string concatenation here).
+std::string NumberedName(char prefix, int number, const char* extension) {
+    std::string name(1, prefix);
+    name += std::to_string(number);
+    name += extension;
+    return name;
+}
+
 // Nanoseconds per memcpy of size bytes, measured over enough repetitions.
 double MemcpyNanoseconds(size_t size) {
     Buffer from(size, 1), to(size);
@@ -154,7 +163,7 @@ void BM_WriterPack100MB(benchmark::State& state) {
     for (int i = 0; i < 110; ++i) {
         Buffer copy = picture;
         copy[static_cast<size_t>(i) * 997] ^= 0x55; // not all identical
-        writer.Add("P" + std::to_string(i) + ".BMP", copy.data(), copy.size());
+        writer.Add(NumberedName('P', i, ".BMP"), copy.data(), copy.size());
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(writer.Build().size());
@@ -172,7 +181,7 @@ void BM_Load336Scripts(benchmark::State& state) {
     ArchiveWriter writer;
     std::vector<std::string> names;
     for (int i = 0; i < 336; ++i) {
-        names.push_back("S" + std::to_string(100000 + i) + ".txt");
+        names.push_back(NumberedName('S', 100000 + i, ".txt"));
         const Buffer text = MakeText(6000 + 37 * i);
         writer.Add(names.back(), text.data(), text.size());
     }

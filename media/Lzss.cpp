@@ -42,14 +42,39 @@ inline void CopyMatchChecked(uint8_t* out, size_t o, size_t d, size_t len) {
     }
 }
 
-// As CopyMatchChecked, for a write position with at least kMaxMatch bytes of
-// room: a distant match copies a whole kMaxMatch block (the bytes past len
-// are rewritten by the items that follow).
+// As CopyMatchChecked, for a write position with at least kFastRoom bytes of
+// room: copies go in 8-byte chunks and may run up to 6 bytes past len (those
+// bytes are rewritten by the items that follow).
+constexpr size_t kFastRoom = 24;
+
+inline void Copy8(uint8_t* to, const uint8_t* from) {
+    uint64_t v;
+    std::memcpy(&v, from, 8);
+    std::memcpy(to, &v, 8);
+}
+
 inline void CopyMatchFast(uint8_t* out, size_t o, size_t d, size_t len) {
-    if (d >= kMaxMatch && d <= o) {
-        std::memcpy(out + o, out + o - d, kMaxMatch);
-    } else {
+    if (d > o) {
         CopyMatchChecked(out, o, d, len);
+        return;
+    }
+    uint8_t* dst = out + o;
+    if (d >= 8) {
+        // Each chunk's source lies wholly in bytes already written.
+        Copy8(dst, dst - d);
+        Copy8(dst + 8, dst + 8 - d);
+        if (len > 16) {
+            Copy8(dst + 16, dst + 16 - d);
+        }
+        return;
+    }
+    if (d == 1) {
+        std::memset(dst, dst[-1], kMaxMatch);
+        return;
+    }
+    // A short period (2 to 7 bytes) repeats byte by byte.
+    for (size_t k = 0; k < len; ++k) {
+        dst[k] = (dst - d)[k];
     }
 }
 
@@ -62,9 +87,9 @@ inline size_t MatchLength(uint8_t b1) {
 }
 
 // The longest flag group: one flag byte and eight two-byte matches in, eight
-// matches of kMaxMatch bytes out.
+// matches of kMaxMatch bytes out (the last with its chunk overrun).
 constexpr size_t kGroupIn = 1 + 8 * 2;
-constexpr size_t kGroupOut = 8 * kMaxMatch;
+constexpr size_t kGroupOut = 7 * kMaxMatch + kFastRoom;
 
 } // namespace
 

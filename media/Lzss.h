@@ -29,7 +29,8 @@ constexpr uint64_t MaxDecodedSize(uint64_t packedSize) {
 // Decodes in[0..inSize) into out, writing at most outSize bytes; returns the
 // number of bytes written. Decoding stops at the end of the input (a match
 // missing its second byte gives nothing) or when out is full. Never reads or
-// writes out of bounds.
+// writes out of bounds; bytes of out past the returned count (but within
+// outSize) may have been overwritten.
 size_t Decode(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
 
 // Encodes data into a stream that Decode turns back into exactly these bytes
