@@ -4,10 +4,10 @@
 
 namespace album {
 
-constexpr int kPages = 12;      // one album page per heroine
-constexpr int kGameSlots = 26;  // slots of a page in the game
+constexpr int kPages = 12;       // one album page per heroine
+constexpr int kGameSlots = 26;   // slots of a page in the game
 constexpr int kViewerSlots = 30; // slots of a page in the album viewer
-constexpr int kFlagWords = 20;  // album flags per heroine in a Japanese-edition save
+constexpr int kFlagWords = 20;   // album flags per heroine in a Japanese-edition save
 
 // [page][slot] -> CG number; every row is a permutation of 0..25.
 extern const int g_aCgOrder[kPages][kGameSlots];
