@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -78,9 +79,10 @@ protected:
         fs::create_directories(m_data.Path() / "Voice");
         for (const int heroine : {0, 6, 11}) {
             ArchiveWriter voices;
-            const std::string two = (heroine < 10 ? "0" : "") + std::to_string(heroine);
-            voices.Add("EV" + two + "0001.ogg", clip);
-            voices.Add("JV" + two + "0001.ogg", clip);
+            char two[3];
+            std::snprintf(two, sizeof two, "%02d", heroine);
+            for (const std::string prefix : {"EV", "JV"})
+                voices.Add(prefix + two + "0001.ogg", clip);
             voices.Write((m_data.Path() / "Voice" /
                           (std::string(cast::kCharacters[heroine].voiceFolder) + ".ARC"))
                              .string());
