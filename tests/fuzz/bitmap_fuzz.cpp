@@ -17,6 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         surface.DrawBitmap(bitmap, 0, 0, bitmap.GetWidth(), bitmap.GetHeight(), 0, 0);
         surface.DrawBitmap(bitmap, bitmap.GetWidth() - 8, bitmap.GetHeight() - 8, 16, 16, 60, 44);
     }
+    if (static_cast<int64_t>(bitmap.GetWidth()) * bitmap.GetHeight() <= (1 << 16)) {
+        const wxImage image = bitmap.ConvertToImage();
+        if (!image.IsOk())
+            __builtin_trap();
+    }
+    if (surface.IsCreated()) {
+        const wxImage part = surface.ConvertToImage(wxRect(-3, 5, 70, 70));
+        if (!part.IsOk() || part.GetWidth() != 64 || part.GetHeight() != 43)
+            __builtin_trap();
+    }
     const int x = bitmap.GetWidth() - 1;
     const int y = bitmap.GetHeight() - 1;
     volatile uint32_t sink = bitmap.GetPixel(x, y) ^ bitmap.GetPixel(0, 0);
