@@ -75,8 +75,9 @@ TEST(ArchiveEntryPath, NamesTheArchiveOfTheLastFolder) {
         std::string archive = "unchanged";
         std::string entry;
         EXPECT_EQ(CArchiveFile::SplitEntryPath(c.path, archive, entry), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(archive, c.archive);
+        }
         EXPECT_EQ(entry, c.entry);
     }
 }

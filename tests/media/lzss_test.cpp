@@ -202,8 +202,9 @@ TEST(LzssEncode, RoundTripsEveryKindSizeAndLevel) {
                 SCOPED_TRACE(testing::Message() << kind << " size " << size << " level " << level);
                 const Buffer packed = lzss::Encode(data.data(), data.size(), level);
                 ASSERT_EQ(DecodeGuarded(packed, size), data);
-                if (size <= 8192)
+                if (size <= 8192) {
                     ASSERT_EQ(RingDecode(packed, size), data);
+                }
             }
         }
     }

@@ -229,10 +229,11 @@ TEST_F(MkarcTest, BadArchivesGiveOneLineErrors) {
         if (!c.bytes.empty())
             WriteFileBytes(At("Bad.ARC"), c.bytes);
         const Result listed = Run({"t", At("Bad.ARC")});
-        if (c.listFails)
+        if (c.listFails) {
             ExpectOneLineError(listed);
-        else
+        } else {
             EXPECT_EQ(listed.status, 0) << listed.err;
+        }
         ExpectOneLineError(Run({"x", At("Bad.ARC"), "-C", Dst().string()}));
         EXPECT_TRUE(FolderListing(Dst()).empty());
     }
