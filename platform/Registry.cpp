@@ -294,6 +294,44 @@ bool IsSameOrBelow(const std::string& candidate, const std::string& key) {
     return candidate.size() == key.size() || candidate[key.size()] == '\\';
 }
 
+// The stored key paths equal to `key` or below it (also those that only values name). The
+// prefix test is done here, so that no LIKE pattern is ever built from a key name.
+std::optional<std::vector<std::string>> KeysAtOrBelow(sqlite3* db, const std::string& key) {
+    const Statement list =
+        Prepare(db, "SELECT path FROM reg_keys UNION SELECT key FROM reg_values");
+    if (!list)
+        return std::nullopt;
+    std::vector<std::string> found;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
+        const std::string path(text ? text : "",
+                               static_cast<std::size_t>(sqlite3_column_bytes(list.get(), 0)));
+        if (IsSameOrBelow(path, key))
+            found.push_back(path);
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return found;
+}
+
+// Removes the keys and their values.
+bool DeleteKeyRows(sqlite3* db, const std::vector<std::string>& paths) {
+    const Statement dropKey = Prepare(db, "DELETE FROM reg_keys WHERE path = ?1");
+    const Statement dropValues = Prepare(db, "DELETE FROM reg_values WHERE key = ?1");
+    if (!dropKey || !dropValues)
+        return false;
+    for (const std::string& path : paths) {
+        for (sqlite3_stmt* stmt : {dropKey.get(), dropValues.get()}) {
+            sqlite3_reset(stmt);
+            BindText(stmt, 1, path);
+            if (!Run(stmt))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string RegistryDatabasePath() {
@@ -339,39 +377,10 @@ bool RegDeleteKey(const std::string& keyPath) {
     bool existed = false;
     const bool ok = TheConnection().Change([&](sqlite3* db) {
         return InWriteTransaction(db, [&] {
-            // Collect the doomed keys here: case folding of the prefix is done in C++ so that
-            // no LIKE pattern is ever built from a key name.
-            std::vector<std::string> doomed;
-            {
-                const Statement list = Prepare(db, "SELECT path FROM reg_keys");
-                if (!list)
-                    return false;
-                int rc = SQLITE_ROW;
-                while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
-                    const auto* text =
-                        reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
-                    const std::string path(
-                        text ? text : "",
-                        static_cast<std::size_t>(sqlite3_column_bytes(list.get(), 0)));
-                    if (IsSameOrBelow(path, key))
-                        doomed.push_back(path);
-                }
-                if (rc != SQLITE_DONE)
-                    return false;
-            }
-            const Statement dropKey = Prepare(db, "DELETE FROM reg_keys WHERE path = ?1");
-            const Statement dropValues = Prepare(db, "DELETE FROM reg_values WHERE key = ?1");
-            if (!dropKey || !dropValues)
+            const std::optional<std::vector<std::string>> doomed = KeysAtOrBelow(db, key);
+            if (!doomed || !DeleteKeyRows(db, *doomed))
                 return false;
-            for (const std::string& path : doomed) {
-                for (sqlite3_stmt* stmt : {dropKey.get(), dropValues.get()}) {
-                    sqlite3_reset(stmt);
-                    BindText(stmt, 1, path);
-                    if (!Run(stmt))
-                        return false;
-                }
-            }
-            existed = !doomed.empty();
+            existed = !doomed->empty();
             return true;
         });
     });
