@@ -14,6 +14,7 @@
 #include <wx/aui/aui.h>
 #pragma GCC diagnostic pop
 
+#include "media/DataFolder.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
@@ -277,7 +278,14 @@ void CMainFrame::OnIndicatorTimer(wxTimerEvent&) {
 }
 
 void CMainFrame::RemoveTranslationWithoutFont() {
-    // Filled in with the font flag below.
+    if (IsJapaneseFont())
+        return;
+    if (wxMenuBar* bar = GetMenuBar()) {
+        wxMenu* menu = nullptr;
+        if (wxMenuItem* item = bar->FindItem(res::ID_TRANSLATION, &menu); item && menu)
+            menu->Destroy(item);
+    }
+    platform::WriteProfileInt("pref", "jap", 0);
 }
 
 void CMainFrame::SetView(wxWindow* view) {

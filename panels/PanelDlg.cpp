@@ -10,6 +10,7 @@
 #include "media/DataFolder.h"
 #include "media/Loaders.h"
 #include "media/TextFont.h"
+#include "media/TextUtil.h"
 #include "platform/Profile.h"
 #include "platform/System.h"
 
@@ -67,10 +68,6 @@ int CentreAxis(int origin, int length, int size, int areaStart, int areaLength) 
 }
 
 } // namespace
-
-wxPoint KeepOnWorkArea(const wxRect& window, const wxRect& workArea) {
-    return CentredPosition(&window, window.GetSize(), workArea);
-}
 
 wxPoint CentredPosition(const wxRect* owner, const wxSize& windowSize, const wxRect& workArea) {
     const wxRect& over = owner ? *owner : workArea;
@@ -246,7 +243,8 @@ void CPanelDlg::SetClientSizeOnly(int width, int height) {
 // ----- the button pattern
 
 void CPanelDlg::OnLButtonDown(const wxPoint& point) {
-    if (!HasCapture())
+    // Only a window on screen can hold the capture (tests press hidden ones).
+    if (!HasCapture() && IsShownOnScreen())
         CaptureMouse();
     wxRect rect;
     const int number = HitButton(point, rect);
@@ -412,8 +410,7 @@ void CPanelDlg::CentreOverOwner() {
 }
 
 void CPanelDlg::KeepOnScreen() {
-    const wxRect workArea = platform::GetSystemInfo().WorkArea();
-    Move(panel_layout::KeepOnWorkArea(GetRect(), workArea));
+    KeepWindowOnScreen(this);
 }
 
 void CPanelDlg::SavePosition() {

@@ -42,9 +42,6 @@ bool HitRect(const wxRect& rect, const wxPoint& point);
 // as it fits.
 wxPoint CentredPosition(const wxRect* owner, const wxSize& windowSize, const wxRect& workArea);
 
-// Top-left corner of the window moved inside the work area as far as it fits.
-wxPoint KeepOnWorkArea(const wxRect& window, const wxRect& workArea);
-
 } // namespace panel_layout
 
 class CPanelDlg : public wxDialog {

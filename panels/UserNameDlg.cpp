@@ -149,7 +149,8 @@ void CUserNameDlg::OnLButtonDown(const wxPoint& point) {
         Accept();
         return;
     }
-    if (!HasCapture())
+    // Only a window on screen can hold the capture (tests press hidden ones).
+    if (!HasCapture() && IsShownOnScreen())
         CaptureMouse();
     m_rcPressed = wxRect();
     m_nPressed = 0;
