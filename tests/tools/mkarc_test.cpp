@@ -192,6 +192,7 @@ TEST_F(MkarcTest, RefusedPackingLeavesTheArchiveAlone) {
          {(Src() / "OK.TXT").string(), (Src() / "other" / "ok.txt").string()},
          "already packed"},
         {"no files", {}, "no files"},
+        {"a folder", {(Src() / "other").string()}, "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

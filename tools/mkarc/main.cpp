@@ -11,9 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,15 +54,36 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The whole of a regular file.
 std::string ReadInputFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         Fail(path + ": cannot read: " + ErrnoText(errno));
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Fail(path + ": cannot read: " + ErrnoText(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        Fail(path + ": cannot read: " + (error ? ErrnoText(error) : "not a regular file"));
     }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            Fail(path + ": cannot read: " + ErrnoText(error));
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return bytes;
 }
 
@@ -323,6 +343,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkarc: %s\n", error.what());
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "mkarc: out of memory\n");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "mkarc: %s\n", error.what());
     }
     return kExitError;
 }
