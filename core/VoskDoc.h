@@ -1,0 +1,170 @@
+// The one document of the game. It holds the settings, the game mode, the
+// calendar position and the heroines' state, the per-day scripts and records,
+// the music and voice objects, the title and ending sequences and one pointer
+// to each of the fifteen panels. The whole game advances from OnIdleStep,
+// which the application calls on every pass of an idle message loop.
+//
+// The document needs no window: constructed without one (tests), it reads and
+// writes its settings, runs its lifecycle and steps its modes; the view and
+// the panels are used only when they exist.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <wx/event.h>
+
+#include "core/script/CommandState.h"
+#include "core/script/DaySign.h"
+#include "core/script/ScriptList.h"
+
+class CSound;
+class CTitleShow;
+class CEndingSequence;
+class CPanelDlg;
+class CMessagePanel;
+class CPhotoPanel;
+class CProfilePanel;
+class CTopicPanel;
+class CMapPanel;
+class CJournalPanel;
+class CIndexPanel;
+class CGuidePanel;
+class CCommandPanel;
+class CAlbumPanel;
+class CBellPanel;
+class CAnnouncePanel;
+class CAnswerPanel;
+class CLeavePanel;
+class CDatePanel;
+
+inline constexpr int kHeroines = 12;
+inline constexpr int kDays = 28;
+inline constexpr int kAlbumSlots = 26;
+
+// Game modes (m_nMode).
+inline constexpr int kModeTitle = 0;
+inline constexpr int kModePlay = 1;
+inline constexpr int kModeEnding = 2;
+
+// The settings kept in the profile section "pref" (integers) and "UserName"
+// (strings).
+struct CGameSettings {
+    int m_nScreen = 0;       // "screen": kept and written back unchanged
+    bool m_bBgm = true;      // "bgm": music on
+    bool m_bVoice = true;    // "voice": voices on
+    int m_nBgmVol = 3;       // "bgm_vol": music level 1..3
+    int m_nVoiceVol = 3;     // "voice_vol": voice level 1..3
+    int m_nType = 1;         // "type": 1 English voices, 0 Japanese voices
+    bool m_bJap = false;     // "jap": Japanese parallel translation shown
+    bool m_bOrgName = false; // "name": the original character names shown
+    // Latin name: [0] given name ("surname"), [1] family name ("firstname").
+    std::string m_strName[2];
+    // Japanese name: [0] family name ("si"), [1] given name ("mei").
+    std::string m_strNameJ[2];
+
+    // The defaults above and the default player names.
+    CGameSettings();
+    // Reads the eight "pref" values and the four "UserName" strings; values
+    // are taken as stored (their users handle out-of-range ones).
+    void Read();
+    // Writes the eight "pref" values in the order of Read.
+    void WritePref() const;
+};
+
+// The three start-of-day copies of the heroine state; a save file holds these.
+struct CDayStart {
+    int m_score[kHeroines] = {};
+    int m_dayFlags[kHeroines][kDays] = {};
+    int m_cgSeen[kHeroines][kAlbumSlots] = {};
+};
+
+// Commands the document posts to the main window.
+inline constexpr int ID_FILE_NEW = 57600;
+
+class CVoskDoc : public wxEvtHandler {
+public:
+    CVoskDoc();
+    ~CVoskDoc() override;
+    CVoskDoc(const CVoskDoc&) = delete;
+    CVoskDoc& operator=(const CVoskDoc&) = delete;
+
+    // --- Lifecycle ---------------------------------------------------------
+    // New game, or the title screen at the first call of the run. Always true.
+    bool OnNewDocument();
+    // Opening a file hands it to the next new game: the path goes to "file"
+    // "load" and New game (57600) is posted to the main window.
+    void Serialize(const std::string& path, bool storing);
+    // Releases the media objects and the panels.
+    void OnCloseDocument();
+    // Deletes music, voice, title and ending objects.
+    void ReleaseMediaObjects();
+
+    // --- Panels ------------------------------------------------------------
+    // Creates every panel that does not exist yet; nothing before the main
+    // window exists.
+    void CreatePanels();
+    // Destroys and deletes every panel.
+    void DestroyPanels();
+    // Returns the message, answer and bell panels and m_cmdState to idle.
+    void ResetPanels();
+    // The panel of slot 0..14 (creation order) as its base, or null.
+    CPanelDlg* GetPanel(int slot) const;
+
+    // --- Idle loop ---------------------------------------------------------
+    // One step of the current mode. Always true.
+    bool OnIdleStep(long count);
+
+    // --- Script files, sections, section handlers --------------------------
+
+    // --- Save files and the CG record --------------------------------------
+
+    // --- Music and voice cues ----------------------------------------------
+    void PlayMusic(const std::string& name, bool loop);
+
+    // --- Data, in this order -------------------------------------------------
+    bool m_bFirstStart = true;
+    CGameSettings m_settings;
+    int m_nMode = kModeTitle;
+    int m_nHeroine = 0;
+    int m_nStep = 0;
+    int m_nDay = 0;
+    int m_nVisit = 0;
+    int m_score[kHeroines] = {};
+    int m_dayFlags[kHeroines][kDays] = {};
+    int m_cgSeen[kHeroines][kAlbumSlots] = {};
+    CDayStart m_dayStart;
+
+    CMessagePanel* m_pMessagePanel = nullptr;
+    CPhotoPanel* m_pPhotoPanel = nullptr;
+    CProfilePanel* m_pProfilePanel = nullptr;
+    CTopicPanel* m_pTopicPanel = nullptr;
+    CMapPanel* m_pMapPanel = nullptr;
+    CJournalPanel* m_pJournalPanel = nullptr;
+    CIndexPanel* m_pIndexPanel = nullptr;
+    CGuidePanel* m_pGuidePanel = nullptr;
+    CCommandPanel* m_pCommandPanel = nullptr;
+    CAlbumPanel* m_pAlbumPanel = nullptr;
+    CBellPanel* m_pBellPanel = nullptr;
+    CAnnouncePanel* m_pAnnouncePanel = nullptr;
+    CAnswerPanel* m_pAnswerPanel = nullptr;
+    CLeavePanel* m_pLeavePanel = nullptr;
+    CDatePanel* m_pDatePanel = nullptr;
+
+    std::unique_ptr<CSound> m_pBgm;
+    std::unique_ptr<CSound> m_pVoice;
+    std::string m_strMusic;
+    int m_nVoice = -1;
+    std::unique_ptr<CTitleShow> m_pTitle;
+    std::unique_ptr<CEndingSequence> m_pEnding;
+    CCommandState m_cmdState;
+    bool m_bDateDay = false;
+    int m_nEndingHeroine = -1;
+    CScriptList m_scripts[kHeroines];
+    CScriptList m_records[kHeroines];
+    CDaySign m_daySigns[kHeroines][kDays];
+};
+
+// The one document, set by its constructor (null before and after).
+extern CVoskDoc* g_pDoc;
