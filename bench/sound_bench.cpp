@@ -3,8 +3,8 @@
 //
 //   BM_Mix20Channels/<rate>: 20 playing buffers mixed into the 44.1 kHz stereo
 //     output, 1024 frames per call. core_pct = CPU time per second of output
-//     as a percentage of one core; x_memcpy = mixing time / memcpy of the
-//     20 channels' bytes in the same run.
+//     as a percentage of one core; x_memcpy = mixing time / memcpy time of
+//     the 20 channels' source bytes in the same run.
 //   BM_DecodeOnly and BM_Streaming: one second of 44.1 kHz stereo Vorbis per
 //     iteration, decoded by vorbisfile alone and streamed by the sound
 //     manager's thread (process CPU time, so the streaming thread counts).
@@ -50,6 +50,12 @@ platform::PcmFormat Format(uint16_t channels, uint32_t rate) {
     return f;
 }
 
+// Measured time per second of sound, as a percentage of one core.
+benchmark::Counter CorePercent(double audioSeconds) {
+    return benchmark::Counter(audioSeconds / 100.0,
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // A folder for the archives and the temporary copies, removed at the end.
 class BenchFolder {
 public:
@@ -58,9 +64,15 @@ public:
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_path = pattern;
+        const char* old = std::getenv("TMPDIR");
+        m_oldTmp = old != nullptr ? old : "";
         setenv("TMPDIR", m_path.c_str(), 1);
     }
     ~BenchFolder() {
+        if (m_oldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_oldTmp.c_str(), 1);
         std::error_code ignored;
         fs::remove_all(m_path, ignored);
     }
@@ -68,12 +80,13 @@ public:
     void WriteSounds(const std::vector<std::string>& clips) const {
         ArchiveWriter writer;
         for (size_t i = 0; i < clips.size(); ++i)
-            writer.Add("S" + std::to_string(i) + ".ogg", clips[i]);
+            writer.Add(std::string("S").append(std::to_string(i)).append(".ogg"), clips[i]);
         writer.Write((m_path / "Sound.ARC").string());
     }
 
 private:
     fs::path m_path;
+    std::string m_oldTmp;
 };
 
 const std::string& TenSecondTrack() {
@@ -119,11 +132,9 @@ void BM_Mix20Channels(benchmark::State& state) {
         state.ResumeTiming();
     }
     const double audioSeconds = static_cast<double>(state.iterations()) * kFrames / kOutputRate;
-    state.counters["core_pct"] =
-        benchmark::Counter(100.0 / audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["memcpy_s"] = memcpySeconds;
-    state.counters["x_memcpy"] =
-        benchmark::Counter(1.0 / memcpySeconds, benchmark::Counter::kIsRate);
+    state.counters["core_pct"] = CorePercent(audioSeconds);
+    state.counters["x_memcpy"] = benchmark::Counter(memcpySeconds, benchmark::Counter::kIsRate |
+                                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Mix20Channels)->Arg(44100)->Arg(22050)->Arg(48000);
 
@@ -148,8 +159,7 @@ void BM_DecodeOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(second.data());
     }
     ov_clear(&vf);
-    state.counters["core_pct"] = benchmark::Counter(100.0 / static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["core_pct"] = CorePercent(static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DecodeOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -168,8 +178,7 @@ void BM_Streaming(benchmark::State& state) {
     manager.Play(channel, true);
     for (auto _ : state)
         manager.GetDevice()->Advance(kOutputRate); // one second: three refills
-    state.counters["core_pct"] = benchmark::Counter(100.0 / static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["core_pct"] = CorePercent(static_cast<double>(state.iterations()));
     state.counters["underrun_bytes"] =
         static_cast<double>(manager.GetBuffer(channel)->GetUnderrunBytes());
     manager.Unload(channel);
@@ -181,9 +190,13 @@ void BM_RealTime20Channels(benchmark::State& state) {
     const int seconds = secondsText != nullptr ? std::atoi(secondsText) : 60;
     BenchFolder folder;
     std::vector<std::string> clips;
-    for (int i = 0; i < 4; ++i) // a few lengths and formats; channels share them
-        clips.push_back(vlmtest::EncodeSineOgg(i % 2 == 0 ? 44100 : 22050, 2 - i / 2,
-                                               30000 + 20011 * i, 220.0 + 55 * i));
+    // A few lengths and formats, all longer than the 2 s below which the
+    // streaming thread ends a sound once the play cursor has passed a second.
+    for (int i = 0; i < 4; ++i) {
+        const long rate = i % 2 == 0 ? 44100 : 22050;
+        clips.push_back(
+            vlmtest::EncodeSineOgg(rate, 2 - i / 2, rate * 2 + 20011 * (i + 1), 220.0 + 55 * i));
+    }
     folder.WriteSounds(clips);
     for (auto _ : state) {
         CSoundManager manager;
