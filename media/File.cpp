@@ -151,11 +151,12 @@ int CFile::Open(const std::string& path, unsigned flags, CFileException* error) 
         Fill(error, osError, path);
         return 0;
     }
+    // Only a lock held by someone else refuses the open; a file system without
+    // locks (ENOLCK and the like) opens the file unlocked.
     const int lock = ShareLock(flags);
-    if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0) {
-        const int osError = errno;
+    if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        Fill(error, osError, path);
+        Fill(error, EWOULDBLOCK, path);
         return 0;
     }
     m_fd = fd;
