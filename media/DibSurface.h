@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "media/Bitmap.h"
 
@@ -41,6 +42,8 @@ public:
     bool Create(int width, int height, const DibInfo& info);
     // Takes over a bitmap's pixels as this surface's section.
     bool AttachBitmap(CBitmap&& bitmap);
+    // A surface takes pixels only through Create and AttachBitmap.
+    bool Attach(const DibHeader&, std::vector<DibColour>, std::vector<uint8_t>) = delete;
     // Drops the pixels; the surface is empty afterwards.
     void Release();
     // The same as Release, so that deleting through the base keeps the pixel
@@ -75,7 +78,12 @@ public:
     wxImage ConvertToImage(const wxRect& part) const;
     using CBitmap::ConvertToImage;
 
-    uint8_t* GetPixelBytes() { return m_pBits; }
+    // Writable pixel bytes; the cached wxBitmap of the base is dropped, since
+    // the caller is about to change them.
+    uint8_t* GetPixelBytes() {
+        Changed();
+        return m_pBits;
+    }
     const uint8_t* GetPixelBytes() const { return m_pBits; }
     uint32_t GetImageSize() const { return m_nImageSize; }
     bool IsCreated() const { return m_bCreated; }
