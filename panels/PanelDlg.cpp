@@ -128,6 +128,11 @@ CPanelDlg::~CPanelDlg() {
         m_dcBack.SelectObject(wxNullBitmap);
 }
 
+bool CPanelDlg::Destroy() {
+    OnDestroyWindow();
+    return wxDialog::Destroy();
+}
+
 bool CPanelDlg::Create(wxWindow* owner) {
     if (!owner && wxTheApp)
         owner = wxTheApp->GetTopWindow();

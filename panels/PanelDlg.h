@@ -48,6 +48,10 @@ class CPanelDlg : public wxDialog {
 public:
     ~CPanelDlg() override;
 
+    // Saves the position of a saved-kind panel at once, then destroys the
+    // window (deleting the object when wxWidgets next idles).
+    bool Destroy() override;
+
     // Creates the hidden window owned by the main window (the application's
     // top window when owner is null), with its back buffer, parts sheet,
     // fonts and placement, and draws the initial image.
