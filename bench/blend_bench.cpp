@@ -62,6 +62,23 @@ void BM_Blend640x480(benchmark::State& state) {
 }
 BENCHMARK(BM_Blend640x480);
 
+// The narrower code paths, for comparison with the default one.
+void BM_Blend640x480Path(benchmark::State& state) {
+    Screens& s = Shared();
+    SetDibBlendPath(static_cast<DibBlendPath>(state.range(0)));
+    int alpha = 0;
+    for (auto _ : state) {
+        s.screen.Blend(s.to, s.from, alpha);
+        alpha = (alpha + 37) % 257;
+        benchmark::ClobberMemory();
+    }
+    SetDibBlendPath(DibBlendPath::Best);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Blend640x480Path)
+    ->Arg(static_cast<int>(DibBlendPath::Vector16))
+    ->Arg(static_cast<int>(DibBlendPath::Scalar));
+
 void BM_SurfaceToImage(benchmark::State& state) {
     Screens& s = Shared();
     for (auto _ : state) {
