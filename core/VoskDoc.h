@@ -122,6 +122,9 @@ public:
 
     // --- Music and voice cues ----------------------------------------------
     void PlayMusic(const std::string& name, bool loop);
+    // Starts voice clip number (its first two digits name the heroine),
+    // replacing the current voice; defined with PlayMusic in core/script/Cues.cpp.
+    void PlayVoice(const std::string& number, bool loop);
 
     // --- Data, in this order -------------------------------------------------
     bool m_bFirstStart = true;

@@ -1,5 +1,7 @@
 #include "core/script/Cues.h"
 
+#include "core/VoskDoc.h"
+
 #include "media/DataFolder.h"
 #include "media/Loaders.h"
 #include "media/Sound.h"
@@ -127,3 +129,14 @@ void PlayVoice(std::unique_ptr<CSound>& voice, const std::string& number, bool l
 }
 
 } // namespace cues
+
+// The document's cues: its current music and voice, by its settings.
+
+void CVoskDoc::PlayMusic(const std::string& name, bool loop) {
+    cues::PlayMusic(m_pBgm, m_strMusic, name, loop, m_settings.m_bBgm, m_settings.m_nBgmVol);
+}
+
+void CVoskDoc::PlayVoice(const std::string& number, bool loop) {
+    cues::PlayVoice(m_pVoice, number, loop, m_settings.m_nType != 0, m_settings.m_bVoice,
+                    m_settings.m_nVoiceVol);
+}
