@@ -1,4 +1,5 @@
 #include "media/DataFolder.h"
+#include "platform/DataPath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@ TEST(DataFolder, InitSetsTheProgramsOwnFolder) {
     EXPECT_EQ(data.back(), '/');
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(data, program.parent_path().string() + "/");
-    EXPECT_EQ(GetDataPath() + "Bmp\\PART_COM.BMP", data + "Bmp\\PART_COM.BMP");
+    EXPECT_EQ(platform::ToFileSystemPath(GetDataPath() + "Bmp\\PART_COM.BMP"),
+              (program.parent_path() / "Bmp" / "PART_COM.BMP").string());
 
     SetDataPath("/media/cdrom/Velmora/");
     EXPECT_EQ(GetDataPath(), "/media/cdrom/Velmora/");
