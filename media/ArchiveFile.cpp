@@ -102,7 +102,10 @@ bool CArchiveFile::OpenArchive(const std::string& archivePath, unsigned flags,
                                CFileException* error) {
     FreeEntryData();
     FreeDirectory();
-    if (!CFile::Open(archivePath, flags, error)) {
+    // Archives are only ever read: access and creation flags are dropped, the
+    // sharing mode is kept.
+    constexpr unsigned kWriteFlags = modeWrite | modeReadWrite | modeCreate | modeNoTruncate;
+    if (!CFile::Open(archivePath, flags & ~kWriteFlags, error)) {
         return false;
     }
     bool ok = false;

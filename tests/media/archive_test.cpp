@@ -234,6 +234,17 @@ TEST_F(ArchiveTest, CloseReleasesTheEntryButKeepsTheArchive) {
     EXPECT_EQ(file.Seek(1), 0);
 }
 
+TEST_F(ArchiveTest, WriteAndCreateFlagsNeverTouchTheArchive) {
+    WriteArchive("Bmp.ARC", {{"A.BMP", "abc"}});
+    const std::string before = vlmtest::ReadFileBytes(m_dir.Path() / "Bmp.ARC");
+    CArchiveFile file;
+    ASSERT_EQ(file.Open(Data() + "Bmp\\A.BMP", CFile::modeCreate | CFile::modeReadWrite), 1);
+    EXPECT_EQ(ReadAll(file), "abc");
+    EXPECT_EQ(file.Open(Data() + "New\\A.BMP", CFile::modeCreate | CFile::modeWrite), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "New.ARC"));
+    EXPECT_EQ(vlmtest::ReadFileBytes(m_dir.Path() / "Bmp.ARC"), before);
+}
+
 TEST_F(ArchiveTest, SeveralObjectsReadOneArchiveAtOnce) {
     WriteArchive("Bmp.ARC", {{"A.BMP", "aaa"}, {"B.BMP", "bbb"}});
     CArchiveFile first;
