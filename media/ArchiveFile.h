@@ -49,7 +49,8 @@ public:
     // its file name names. Returns 1 when the entry was found, -1 when the
     // archive is open but has no such entry, 0 when there is no archive to
     // open (no folder in the path, the file cannot be opened: *error tells
-    // why; or its directory is damaged: cause invalidFile).
+    // why; or its directory is damaged: cause invalidFile). Of flags only the
+    // sharing mode counts: archives are always opened for reading.
     int Open(const std::string& path, unsigned flags, CFileException* error = nullptr) override;
 
     // Sets the read position within the decoded entry to offset (counted from
