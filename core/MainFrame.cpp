@@ -87,9 +87,6 @@ wxSize MinimumFrameSize(int menuBarWidth, int captionButtonWidth) {
 
 namespace {
 
-// The class library's standard ids of the toolbar and the status bar.
-constexpr int kToolBarId = res::ID_VIEW_TOOLBAR;
-constexpr int kStatusBarId = res::ID_VIEW_STATUS_BAR;
 constexpr const char* kToolBarPane = "ToolBar";
 constexpr const char* kViewPane = "View";
 // Width of a caption button when the desktop does not say.
@@ -112,10 +109,12 @@ wxMenuBar* BuildMenuBar() {
                 menu->AppendSeparator();
                 break;
             case res::ItemKind::Check:
-                menu->AppendCheckItem(item.id, Utf8(item.text), Utf8(res::CommandPrompt(item.id)));
+                menu->AppendCheckItem(res::ToMenuItemId(item.id), Utf8(item.text),
+                                      Utf8(res::CommandPrompt(item.id)));
                 break;
             case res::ItemKind::Normal:
-                menu->Append(item.id, Utf8(item.text), Utf8(res::CommandPrompt(item.id)));
+                menu->Append(res::ToMenuItemId(item.id), Utf8(item.text),
+                             Utf8(res::CommandPrompt(item.id)));
                 break;
             }
         }
@@ -147,6 +146,17 @@ wxBitmap ToolImage(const wxArtID& art) {
         bitmap = wxBitmap(image);
     }
     return bitmap.IsOk() ? bitmap : wxBitmap(size.GetWidth(), size.GetHeight());
+}
+
+// The width the menu bar's titles take: GTK reports no item rectangles, so
+// each title is its text (without the mnemonic marker) plus the padding GTK
+// puts around a menu-bar item.
+int MenuBarItemsWidth(const wxMenuBar& bar) {
+    constexpr int kItemPadding = 16;
+    int width = 0;
+    for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+        width += bar.GetTextExtent(wxStripMenuCodes(bar.GetMenuLabel(i))).GetWidth() + kItemPadding;
+    return width;
 }
 
 struct Flag {
@@ -199,7 +209,7 @@ bool CMainFrame::Create() {
 }
 
 bool CMainFrame::CreateToolBarPane() {
-    m_wndToolBar = new wxAuiToolBar(this, kToolBarId, wxDefaultPosition, wxDefaultSize,
+    m_wndToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
     struct Button {
         int id;
@@ -240,8 +250,7 @@ bool CMainFrame::CreateToolBarPane() {
 }
 
 bool CMainFrame::CreateStatusBarPane() {
-    m_wndStatusBar =
-        wxFrame::CreateStatusBar(1 + res::kIndicatorCount, wxSTB_DEFAULT_STYLE, kStatusBarId);
+    m_wndStatusBar = wxFrame::CreateStatusBar(1 + res::kIndicatorCount, wxSTB_DEFAULT_STYLE);
     if (!m_wndStatusBar)
         return false;
     const char* const indicators[] = {res::kIndicatorKana, res::kIndicatorCaps, res::kIndicatorNum,
@@ -282,7 +291,8 @@ void CMainFrame::RemoveTranslationWithoutFont() {
         return;
     if (wxMenuBar* bar = GetMenuBar()) {
         wxMenu* menu = nullptr;
-        if (wxMenuItem* item = bar->FindItem(res::ID_TRANSLATION, &menu); item && menu)
+        if (wxMenuItem* item = bar->FindItem(res::ToMenuItemId(res::ID_TRANSLATION), &menu);
+            item && menu)
             menu->Destroy(item);
     }
     platform::WriteProfileInt("pref", "jap", 0);
@@ -302,8 +312,36 @@ void CMainFrame::SetCommandTargets(wxEvtHandler* view, wxEvtHandler* document) {
     m_pDocTarget = document;
 }
 
+bool CMainFrame::TranslateMenuEvent(wxEvent& event) {
+    if (!dynamic_cast<wxMenu*>(event.GetEventObject()))
+        return false;
+    const int command = res::FromMenuItemId(event.GetId());
+    if (!res::FindMainMenuItem(command))
+        return false;
+    if (event.GetEventType() == wxEVT_MENU) {
+        wxCommandEvent translated(wxEVT_MENU, command);
+        translated.SetEventObject(this);
+        translated.SetInt(static_cast<wxCommandEvent&>(event).GetInt());
+        ProcessWindowEvent(translated);
+        return true;
+    }
+    auto& update = static_cast<wxUpdateUIEvent&>(event);
+    wxUpdateUIEvent translated(command);
+    translated.SetEventObject(this);
+    ProcessWindowEvent(translated);
+    if (translated.GetSetEnabled())
+        update.Enable(translated.GetEnabled());
+    if (translated.GetSetChecked())
+        update.Check(translated.GetChecked());
+    if (translated.GetSetText())
+        update.SetText(translated.GetText());
+    return true;
+}
+
 bool CMainFrame::TryBefore(wxEvent& event) {
     const wxEventType type = event.GetEventType();
+    if ((type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && TranslateMenuEvent(event))
+        return true;
     if (!m_bRouting && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)) {
         Flag routing(m_bRouting);
         for (wxEvtHandler* target : {m_pViewTarget, m_pDocTarget})
@@ -358,7 +396,7 @@ void CMainFrame::UpdateSizeLimits() {
         int button = wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, this);
         if (button <= 0)
             button = kFallbackCaptionButton;
-        minSize = frame_layout::MinimumFrameSize(bar->GetBestSize().GetWidth(), button);
+        minSize = frame_layout::MinimumFrameSize(MenuBarItemsWidth(*bar), button);
         minSize.DecTo(maxSize);
     }
     SetSizeHints(minSize, maxSize);

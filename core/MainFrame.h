@@ -105,6 +105,9 @@ protected:
     bool TryAfter(wxEvent& event) override;
 
 private:
+    // Re-sends an event of a menu item under its command number; true when
+    // the event was one.
+    bool TranslateMenuEvent(wxEvent& event);
     bool CreateToolBarPane();
     bool CreateStatusBarPane();
     void RemoveTranslationWithoutFont();

@@ -66,6 +66,18 @@ struct MenuPopup {
 // The menu bar of resource 128, popups and items in their order.
 std::span<const MenuPopup> MainMenu();
 
+// Menu items of wxWidgets take ids below 0x7FFF, under the command numbers
+// above. A menu item carries its command's number minus 0x8000 (32771 ->
+// 3, 57600 -> 24832); the frame turns events of menu items back into the
+// command numbers before anyone else sees them.
+constexpr int kMenuIdOffset = 0x8000;
+constexpr int ToMenuItemId(int command) {
+    return command >= kMenuIdOffset ? command - kMenuIdOffset : command;
+}
+constexpr int FromMenuItemId(int menuItemId) {
+    return menuItemId >= 0 && menuItemId < kMenuIdOffset ? menuItemId + kMenuIdOffset : menuItemId;
+}
+
 // Finds an item of the main menu by id; nullptr when there is none.
 const MenuItem* FindMainMenuItem(int id);
 
