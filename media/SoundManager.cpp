@@ -460,6 +460,7 @@ void CSoundManager::StartOggThread(uint16_t channel) {
     Channel* c = Get(channel);
     if (c == nullptr || !c->m_pBuffer || !c->m_pDecoder)
         return;
+    EndThread(*c); // the block is rewritten below: no thread may still use it
     using platform::Event;
     StreamThreadParams& p = c->m_stream;
     p.hNotify1 = Event::Create(Event::ResetMode::Automatic);
@@ -485,8 +486,6 @@ void CSoundManager::StartOggThread(uint16_t channel) {
     p.pLoop = &c->m_bStreamLoop;
     c->m_stopEvent = p.hStop;
 
-    if (c->m_hThread.joinable())
-        c->m_hThread.join();
     try {
         c->m_hThread = std::thread(OggStreamThreadProc, &p);
     } catch (const std::system_error&) {

@@ -1,4 +1,4 @@
-#include "core/script/Cues.h"
+#include "core/script/CueRules.h"
 #include "media/ArchiveWriter.h"
 #include "media/DataFolder.h"
 #include "media/Sound.h"
