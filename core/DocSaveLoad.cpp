@@ -1,102 +1,132 @@
-#include "core/DocSaveLoad.h"
+// The document's Save and Open commands and LoadGame.
+#include "core/VoskDoc.h"
 
-#include <unistd.h>
+#include <cstdlib>
+#include <optional>
 
-#include <wx/app.h>
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
+#include "core/SaveDialogs.h"
+#include "core/SaveFile.h"
+#include "panels/PanelDlg.h"
+#include "platform/Profile.h"
 
-#include <climits>
-
-namespace docio {
 namespace {
 
-FileDialogFn& DialogHook() {
-    static FileDialogFn fn;
-    return fn;
-}
+constexpr int kPanelCount = 15;
 
-MessageFn& MessageHook() {
-    static MessageFn fn;
-    return fn;
-}
-
-// Puts the process's current folder back at the end of its scope.
-class KeepCurrentFolder {
-public:
-    KeepCurrentFolder() {
-        char buffer[PATH_MAX];
-        if (::getcwd(buffer, sizeof buffer))
-            m_folder = buffer;
+// The state a save holds: the day and records as they are, the heroine
+// state as it was at the start of the day.
+save::SaveState CaptureSaveState(const CVoskDoc& doc) {
+    save::SaveState s;
+    s.day = doc.m_nDay;
+    for (int h = 0; h < kHeroines; ++h) {
+        s.score[h] = doc.m_dayStart.m_score[h];
+        for (int d = 0; d < kDays; ++d)
+            s.dayFlags[h][d] = doc.m_dayStart.m_dayFlags[h][d];
+        for (int j = 0; j < kAlbumSlots; ++j)
+            s.cgSeen[h][j] = doc.m_dayStart.m_cgSeen[h][j];
+        int d = 0;
+        for (const std::string& record : doc.m_records[h].GetLines()) {
+            if (d == kDays)
+                break;
+            s.records[h][d++] = record;
+        }
     }
-    ~KeepCurrentFolder() {
-        if (!m_folder.empty() && ::chdir(m_folder.c_str()) != 0)
-            m_folder.clear();
+    return s;
+}
+
+// Takes over a save's state as the live and start-of-day state and sets the
+// driver to begin the saved day.
+void ApplySaveState(CVoskDoc& doc, const save::SaveState& s) {
+    doc.m_nDay = s.day;
+    for (int h = 0; h < kHeroines; ++h) {
+        doc.m_score[h] = s.score[h];
+        for (int d = 0; d < kDays; ++d)
+            doc.m_dayFlags[h][d] = s.dayFlags[h][d];
+        for (int j = 0; j < kAlbumSlots; ++j)
+            doc.m_cgSeen[h][j] = s.cgSeen[h][j];
+        doc.m_records[h].RemoveAll();
+        for (const std::string& record : s.records[h])
+            doc.m_records[h].AddTail(record);
     }
-    KeepCurrentFolder(const KeepCurrentFolder&) = delete;
-    KeepCurrentFolder& operator=(const KeepCurrentFolder&) = delete;
-
-private:
-    std::string m_folder;
-};
-
-// "A|*.a|B|*.b||" -> "A|*.a|B|*.b": the desktop dialog has no closing bars.
-wxString DialogWildcard(std::string filter) {
-    while (!filter.empty() && filter.back() == '|')
-        filter.pop_back();
-    return wxString::FromUTF8(filter);
+    for (int h = 0; h < kHeroines; ++h) {
+        doc.m_dayStart.m_score[h] = doc.m_score[h];
+        for (int d = 0; d < kDays; ++d)
+            doc.m_dayStart.m_dayFlags[h][d] = doc.m_dayFlags[h][d];
+        for (int j = 0; j < kAlbumSlots; ++j)
+            doc.m_dayStart.m_cgSeen[h][j] = doc.m_cgSeen[h][j];
+    }
+    doc.m_nMode = kModePlay;
+    doc.m_nStep = 0;
+    for (int slot = 0; slot < kPanelCount; ++slot) {
+        if (CPanelDlg* panel = doc.GetPanel(slot))
+            panel->Hide();
+    }
 }
 
-wxWindow* MainWindow() {
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-}
-
-std::optional<std::string> DesktopFileDialog(const FileDialogRequest& r) {
-    if (!wxTheApp)
-        return std::nullopt;
-    KeepCurrentFolder keep;
-    const long style =
-        r.save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    wxFileDialog dialog(MainWindow(), r.save ? "Save" : "Open", wxString::FromUTF8(r.initialFolder),
-                        wxString::FromUTF8(r.fileName), DialogWildcard(r.filter), style);
-    if (dialog.ShowModal() != wxID_OK)
-        return std::nullopt;
-    std::string path = dialog.GetPath().utf8_string();
-    if (path.empty())
-        return std::nullopt;
-    return path;
-}
-
-void DesktopMessage(const std::string& text) {
-    if (wxTheApp)
-        wxMessageBox(wxString::FromUTF8(text), wxTheApp->GetAppDisplayName(), wxOK, MainWindow());
+// The folder the dialogs open in: the last one used, else the home folder.
+std::string DialogFolder() {
+    std::string folder = platform::GetProfileString("file", "dir");
+    if (folder.empty()) {
+        const char* home = std::getenv("HOME");
+        folder = home ? std::string(home) + "/" : std::string();
+    }
+    return folder;
 }
 
 } // namespace
 
-const char* const kSaveFilter = "Velmora SaveData (*.vld)|*.vld||";
-const char* const kOpenFilter = "Velmora SaveData (*.vld)|*.vld|Lunaveil SaveData (*.vsk)|*.vsk||";
-const char* const kCantOpenMessage = "Can't open file.";
-const char* const kBadSaveMessage = "This file is not a save file that can be loaded.";
-
-void SetFileDialog(FileDialogFn fn) {
-    DialogHook() = std::move(fn);
+void CVoskDoc::OnFileSave() {
+    docio::FileDialogRequest request;
+    request.save = true;
+    request.defaultExtension = "vld";
+    request.fileName = save::ProposedFileName(m_nDay);
+    request.filter = docio::kSaveFilter;
+    request.initialFolder = DialogFolder();
+    const std::optional<std::string> chosen = docio::RunFileDialog(request);
+    if (!chosen)
+        return;
+    const std::string path = save::WithDefaultExtension(*chosen);
+    platform::WriteProfileString("file", "dir", save::FolderOf(path));
+    platform::WriteProfileString("file", "last", path);
+    if (!save::WriteFileReplacing(path, save::WriteVld(CaptureSaveState(*this))))
+        docio::ShowMessage(docio::kCantOpenMessage);
 }
 
-void SetMessageBox(MessageFn fn) {
-    MessageHook() = std::move(fn);
+void CVoskDoc::OnFileOpen() {
+    docio::FileDialogRequest request;
+    request.filter = docio::kOpenFilter;
+    request.initialFolder = DialogFolder();
+    const std::optional<std::string> chosen = docio::RunFileDialog(request);
+    if (!chosen)
+        return;
+    const std::string& path = *chosen;
+    platform::WriteProfileString("file", "dir", save::FolderOf(path));
+    // The file is read whole before anything of the game changes, so that a
+    // file that cannot be read leaves the game exactly as it was.
+    save::SaveState state;
+    save::ReadError error = save::ReadError::None;
+    if (!save::ReadSaveFile(path, save::KindForOpen(path), state, &error)) {
+        if (error != save::ReadError::None)
+            docio::ShowMessage(docio::kBadSaveMessage);
+        return;
+    }
+    m_nEndingHeroine = -1;
+    ReleaseMediaObjects();
+    ResetPanels();
+    platform::WriteProfileString("file", "last", path);
+    ApplySaveState(*this, state);
 }
 
-std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
-    return DialogHook() ? DialogHook()(request) : DesktopFileDialog(request);
+bool CVoskDoc::LoadGame(const std::string& path) {
+    m_nEndingHeroine = -1;
+    ReleaseMediaObjects();
+    ResetPanels();
+    const std::optional<save::FileKind> kind = save::KindForLoadGame(path);
+    if (!kind)
+        return false;
+    save::SaveState state;
+    if (!save::ReadSaveFile(path, *kind, state))
+        return false;
+    ApplySaveState(*this, state);
+    return true;
 }
-
-void ShowMessage(const std::string& text) {
-    if (MessageHook())
-        MessageHook()(text);
-    else
-        DesktopMessage(text);
-}
-
-} // namespace docio

@@ -117,8 +117,48 @@ public:
     bool OnIdleStep(long count);
 
     // --- Script files, sections, section handlers --------------------------
+    // Loads "Script\" + name + ".txt" into list; false when it cannot be read
+    // (the list is kept) or is empty (the list is left empty).
+    bool LoadScript(const std::string& name, CScriptList& list);
+    // Loads today's twelve day scripts; stops at the first that fails.
+    bool LoadDayScripts();
+    // Fills m_daySigns from all 336 day scripts; stops at the first failure.
+    bool ScanDaySigns();
+    // Evaluates the condition lines at the cursor of heroine h's script into
+    // value (the chosen table row's value, or empty).
+    void EvaluateConditions(std::string& value, int heroine);
+    // The character 0..14 whose initial text holds, else m_nHeroine.
+    int CharacterFromInitial(const std::string& text) const;
+    // Heroine-scanning finders: the first heroine 0..11 with a usable value,
+    // or -1 with value empty.
+    int FindOpeningSection(std::string& value);
+    int FindClosingSection(std::string& value);
+    int FindBellSection(std::string& value);
+    int FindMonologueSection(std::string& value);
+    // Finders of the current heroine; value empty when the section does not
+    // apply. GetLeaveSection gives a condition line unevaluated.
+    void GetVisitSection(std::string& value);
+    void GetTopicSection(std::string& value);
+    void GetLeaveSection(std::string& value);
+    // The same-day event of the first heroine out with the player today (she
+    // becomes the current heroine): the block's header line, her cursor on it.
+    void GetDateEventSection(std::string& value);
+    // Day start: the first heroine out together today makes it a date day.
+    void CheckDateDay();
+    // Day start: today's "◆記録" entry of every heroine.
+    void StoreDayRecords();
+    // The topic panel's six-field text for a "◆話題" value (empty on failure).
+    void BuildTopicList(std::string& text);
+    // Puts the current heroine's cursor on leave block result (0..2).
+    void SelectLeaveBlock(int result);
 
     // --- Save files and the CG record --------------------------------------
+    // Loads a ".vld" or ".vsk" save (exact lower-case extension) and restarts
+    // its day; false when the file is refused, leaving the game state as it was.
+    bool LoadGame(const std::string& path);
+    // The Save command (57604) and the Open command (57601).
+    void OnFileSave();
+    void OnFileOpen();
 
     // --- Music and voice cues ----------------------------------------------
     void PlayMusic(const std::string& name, bool loop);
