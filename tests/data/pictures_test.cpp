@@ -1,0 +1,170 @@
+// Every picture the two programs can ask for is in the built picture archive,
+// and every sheet is large enough for the rectangles its panel copies.
+#include "tests/data/DemoData.h"
+
+#include "core/script/ScriptFiles.h"
+#include "core/script/ScriptList.h"
+#include "media/Bitmap.h"
+#include "res/AlbumTables.h"
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+using demo::DataFolder;
+
+std::string Two(int n) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", n);
+    return b;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+// The smallest size each fixed-name picture must have, from the rectangles
+// its users copy out of it.
+struct Need {
+    const char* name;
+    int width, height;
+};
+const Need kFixed[] = {
+    {"TITLE.BMP", 640, 480},     {"PRO_ALLD.BMP", 470, 1645}, {"END_BACK.BMP", 640, 480},
+    {"LOADBACK.BMP", 640, 480},  {"DEFAULT.BMP", 1, 1},       {"PART_MSG.BMP", 425, 356},
+    {"PART_ANS.BMP", 350, 370},  {"PART_TOP.BMP", 304, 425},  {"PART_SLC.BMP", 400, 394},
+    {"PART_LSL.BMP", 353, 394},  {"PART_COM.BMP", 340, 140},  {"PART_TIU.BMP", 280, 241},
+    {"PART_DTE.BMP", 285, 723},  {"DTE_SPCL.BMP", 166, 80},   {"PART_ANC.BMP", 280, 553},
+    {"PART_PBL.BMP", 285, 746},  {"PART_MAP.BMP", 216, 140},  {"VOSK_MAP.BMP", 1248, 540},
+    {"PART_OBJ.BMP", 304, 356},  {"PART_DIA.BMP", 348, 303},  {"PART_PCT.BMP", 218, 359},
+    {"PART_PRF.BMP", 348, 151},  {"PART_ALB.BMP", 324, 467},  {"PART_LAL.BMP", 324, 517},
+    {"PART_CONF.BMP", 324, 337}, {"PART_PRS.BMP", 410, 392},  {"AREAT.BMP", 322, 75},
+    {"ANC_AFTR.BMP", 256, 64},   {"ANC_ROUD.BMP", 256, 64},   {"ANC_LNLY.BMP", 256, 64},
+    {"ANC_EVEG.BMP", 256, 64},   {"ANC_MIDN.BMP", 256, 64},   {"ANC_DNIT.BMP", 256, 64},
+};
+
+// Pictures named by a rule of the programs: per heroine, per speaker, per
+// ending, per album slot.
+std::vector<Need> PatternPictures() {
+    std::vector<Need> out;
+    static std::vector<std::string> names; // keeps the c_str()s alive
+    names.clear();
+    names.reserve(1000);
+    auto add = [&](std::string name, int w, int h) {
+        names.push_back(std::move(name));
+        out.push_back({names.back().c_str(), w, h});
+    };
+    for (int n : {0, 1, 2, 5, 6, 8, 9, 10, 11, 12, 15, 16})
+        add("BGRND0" + Two(n) + ".BMP", 640, 480);
+    for (int s = 0; s < 15; ++s)
+        add("MSG_FC" + Two(s) + ".BMP", 320, 102); // four 80x80 faces, the 100x22 plate below
+    for (int h = 0; h <= 12; ++h) {
+        add("END_GA" + Two(h) + ".BMP", 900, 818);
+        add("END_GB" + Two(h) + ".BMP", 900, 1154);
+    }
+    for (int h = 0; h < 12; ++h) {
+        add("ANC_MN" + Two(h) + ".BMP", 256, 64);
+        add("PRF_TL" + Two(h) + ".BMP", 696, 650);
+        add("ALB_AL" + Two(h) + ".BMP", 256, 384); // slots 26..29 sit in a fifth-row band at y 336
+        for (int p = 0; p < 3; ++p)
+            add("PCT_" + Two(h) + Two(p) + ".BMP", 200, 320);
+        for (int n = 0; n < album::kViewerSlots; ++n)
+            add("LVCG" + Two(h) + Two(n) + ".BMP", 640, 480);
+    }
+    add("OBJCG000.BMP", 262, 94); // the guide's default object
+    return out;
+}
+
+CBitmap LoadEntry(const std::string& name) {
+    CBitmap bmp;
+    EXPECT_TRUE(LoadBitmapEntry(DataFolder() + "Bmp\\" + name, &bmp)) << name;
+    return bmp;
+}
+
+void ExpectAtLeast(const Need& need) {
+    const CBitmap bmp = LoadEntry(need.name);
+    EXPECT_GE(bmp.GetWidth(), need.width) << need.name;
+    EXPECT_GE(bmp.GetHeight(), need.height) << need.name;
+}
+
+TEST(DemoPictures, FixedNamesLoadAtTheirLayoutSize) {
+    for (const Need& need : kFixed)
+        ExpectAtLeast(need);
+}
+
+TEST(DemoPictures, NamesMadeByRuleLoadAtTheirLayoutSize) {
+    for (const Need& need : PatternPictures())
+        ExpectAtLeast(need);
+}
+
+// What a script line names after its command word (□ＣＧＭ, □ＣＧＳ).
+std::string Argument(const std::string& line, const std::string& word) {
+    std::string rest = line.substr(line.find(word) + word.size());
+    const std::string space = demo::J("　");
+    while (rest.rfind(space, 0) == 0)
+        rest.erase(0, space.size());
+    return rest;
+}
+
+TEST(DemoPictures, EveryPictureAScriptShowsExistsAndFillsTheView) {
+    const std::string cgm = demo::J("□ＣＧＭ"), cgs = demo::J("□ＣＧＳ");
+    std::set<std::string> shown, guide;
+    std::vector<std::string> scripts;
+    for (int h = 0; h < 12; ++h) {
+        for (int d = 0; d < script::kDayCount; ++d)
+            scripts.push_back(script::DayScriptName(h, d));
+        scripts.push_back(script::EndingScriptName(h));
+    }
+    scripts.push_back(script::kPrologueName);
+    scripts.push_back(script::kFinaleName);
+    for (const std::string& name : scripts) {
+        CScriptList list;
+        ASSERT_TRUE(script::LoadScriptFile(DataFolder(), name, list)) << name;
+        for (const std::string& line : list.GetLines()) {
+            if (platform::MbContains(line, cgm))
+                shown.insert(Upper(Argument(line, cgm)) + ".BMP");
+            if (platform::MbContains(line, cgs))
+                guide.insert(Upper(Argument(line, cgs)) + ".BMP");
+        }
+    }
+    ASSERT_FALSE(shown.empty());
+    ASSERT_FALSE(guide.empty());
+    for (const std::string& name : shown)
+        ExpectAtLeast({name.c_str(), 640, 480});
+    for (const std::string& name : guide)
+        ExpectAtLeast({name.c_str(), 262, 94});
+}
+
+TEST(DemoPictures, ArchiveHoldsEachNameOnceAndEveryEntryIsAPicture) {
+    const std::vector<std::string> names = demo::EntryNames("Bmp.arc");
+    ASSERT_FALSE(names.empty());
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        EXPECT_TRUE(seen.insert(Upper(name)).second) << "twice: " << name;
+        EXPECT_EQ(Upper(name).substr(name.size() - 4), ".BMP") << name;
+    }
+}
+
+// The pressed-thumbnail masks darken by AND: no mask pixel may keep every bit
+// of a colour (that would show no press), and none may clear a whole pixel.
+TEST(DemoPictures, AlbumMasksDarkenWithoutBlackingOut) {
+    for (const auto& [sheet, y] :
+         {std::pair<const char*, int>{"PART_ALB.BMP", 419}, {"PART_LAL.BMP", 469}}) {
+        const CBitmap bmp = LoadEntry(sheet);
+        ASSERT_GE(bmp.GetHeight(), y + 48);
+        const int cx = 192 + 32, cy = y + 24; // centre of the mask
+        // 24-bit rows are stored bottom-up
+        const uint8_t* px =
+            bmp.GetBits() + size_t(bmp.GetHeight() - 1 - cy) * bmp.GetStride() + 3 * size_t(cx);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_LT(px[c], 0xFF) << sheet;
+            EXPECT_GT(px[c], 0x00) << sheet;
+        }
+    }
+}
+
+} // namespace

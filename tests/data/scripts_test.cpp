@@ -1,0 +1,335 @@
+// The built script archive: every script decodes, the calendar is complete,
+// the diary finds its signs, and every block and label the engine can be sent
+// to exists.
+#include "tests/data/DemoData.h"
+
+#include "core/script/ScriptFiles.h"
+#include "core/script/ScriptList.h"
+#include "core/script/ScriptWords.h"
+#include "core/script/Sections.h"
+#include "res/Cast.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+using demo::DataFolder;
+using demo::J;
+using platform::MbContains;
+
+std::vector<std::string> AllScriptNames() {
+    std::vector<std::string> names;
+    for (int h = 0; h < script::kHeroineCount; ++h) {
+        for (int d = 0; d < script::kDayCount; ++d)
+            names.push_back(script::DayScriptName(h, d));
+        names.push_back(script::EndingScriptName(h));
+    }
+    names.push_back(script::kPrologueName);
+    names.push_back(script::kFinaleName);
+    return names;
+}
+
+CScriptList Load(const std::string& name) {
+    CScriptList list;
+    EXPECT_TRUE(script::LoadScriptFile(DataFolder(), name, list)) << name;
+    return list;
+}
+
+bool HasBlock(CScriptList& list, const std::string& block) {
+    std::string name = block;
+    list.JumpToBlock(name);
+    return !name.empty();
+}
+
+bool HasLabel(CScriptList& list, const std::string& label) {
+    std::string name = label;
+    list.JumpToLabel(name);
+    return !name.empty();
+}
+
+TEST(DemoScripts, EveryEntryDecodesFromCodePage932) {
+    const std::vector<std::string> names = demo::EntryNames("Script.arc");
+    ASSERT_GE(names.size(), 336u + 2 + 12 + 1);
+    for (const std::string& name : names) {
+        const std::string text = demo::ScriptText(name);
+        ASSERT_FALSE(text.empty()) << name;
+        const std::string utf8 = platform::Cp932ToUtf8(text);
+        EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos)
+            << name << " holds an undecodable byte";
+        EXPECT_EQ(platform::Utf8ToCp932(utf8).value_or(""), text) << name;
+    }
+}
+
+TEST(DemoScripts, CalendarIsCompleteAndEveryScriptEnds) {
+    for (const std::string& name : AllScriptNames()) {
+        CScriptList list = Load(name);
+        ASSERT_GE(list.GetCount(), 2u) << name;
+        // the file's own end line, before the one the loader appends
+        auto last = list.GetLines().end();
+        --last;
+        --last;
+        EXPECT_TRUE(MbContains(*last, script::kEndLine)) << name;
+    }
+}
+
+TEST(DemoScripts, DaySignScanFindsAFortuneForEveryHeroineAndDay) {
+    std::vector<CDaySign> signs(script::kHeroineCount * script::kDayCount);
+    ASSERT_TRUE(script::ScanAllDaySigns(DataFolder(), [&](int h, int d) -> CDaySign& {
+        return signs[size_t(h * script::kDayCount + d)];
+    }));
+    int love = 0;
+    for (int h = 0; h < script::kHeroineCount; ++h)
+        for (int d = 0; d < script::kDayCount; ++d) {
+            const CDaySign& s = signs[size_t(h * script::kDayCount + d)];
+            EXPECT_FALSE(s.m_strJapanese.empty()) << h << "/" << d;
+            EXPECT_FALSE(s.m_strEnglish.empty()) << h << "/" << d;
+            EXPECT_TRUE(platform::IsCp932LeadByte(uint8_t(s.m_strJapanese[0]))) << h << "/" << d;
+            love += s.m_bLove;
+        }
+    EXPECT_GT(love, 0); // the sign lines are read, not only the fortunes
+}
+
+// The values a section can take: its unconditional value, or every table row.
+std::vector<std::string> SectionValues(CScriptList& list, std::string_view word, bool& found) {
+    std::string value;
+    const script::ValueKind kind = script::FindSection(list, word, value);
+    found = kind == script::ValueKind::Absolute || kind == script::ValueKind::Conditional;
+    if (kind == script::ValueKind::Absolute)
+        return {value};
+    std::vector<std::string> rows;
+    if (kind != script::ValueKind::Conditional)
+        return rows;
+    int conditions = 0;
+    while (MbContains(list.CurrentLine(), script::kCheck)) {
+        ++conditions;
+        list.NextLine();
+    }
+    for (int r = 0; r < (1 << conditions); ++r) {
+        const std::string row = list.NextLine();
+        EXPECT_TRUE(MbContains(row, script::kTableRow)) << "missing row " << r;
+        std::string v = row.substr(row.find(script::kTableRow) + script::kTableRow.size());
+        while (v.rfind(script::kIdeoSpace, 0) == 0 || v.rfind(" ", 0) == 0)
+            v.erase(0, v[0] == ' ' ? 1 : 2);
+        rows.push_back(v);
+    }
+    return rows;
+}
+
+TEST(DemoScripts, EveryBlockASectionNamesExists) {
+    const std::string_view single[] = {script::kSecOpening, script::kSecVisit,
+                                       script::kSecClosing, script::kSecSameDay,
+                                       script::kSecBell,    script::kSecMonologue};
+    const std::string_view triple[] = {script::kSecTopic, script::kSecLeave};
+    for (int h = 0; h < script::kHeroineCount; ++h)
+        for (int d = 0; d < script::kDayCount; ++d) {
+            const std::string name = script::DayScriptName(h, d);
+            CScriptList list = Load(name);
+            for (std::string_view word : single) {
+                bool found = false;
+                for (const std::string& v : SectionValues(list, word, found))
+                    if (!script::IsFalseValue(v))
+                        EXPECT_TRUE(HasBlock(list, v)) << name << ": " << v;
+                EXPECT_TRUE(found) << name;
+            }
+            for (std::string_view word : triple) {
+                bool found = false;
+                for (const std::string& v : SectionValues(list, word, found)) {
+                    std::string blocks[3];
+                    ASSERT_TRUE(script::SplitBlockNames(v, blocks)) << name << ": " << v;
+                    for (const std::string& b : blocks)
+                        EXPECT_TRUE(HasBlock(list, b)) << name << ": " << b;
+                }
+                EXPECT_TRUE(found) << name; // a missing one restarts the day
+            }
+        }
+}
+
+TEST(DemoScripts, TopicBlocksCarryBothTitles) {
+    for (int h = 0; h < script::kHeroineCount; ++h) {
+        CScriptList list = Load(script::DayScriptName(h, 0));
+        bool found = false;
+        const std::vector<std::string> v = SectionValues(list, script::kSecTopic, found);
+        ASSERT_EQ(v.size(), 1u);
+        std::string blocks[3];
+        ASSERT_TRUE(script::SplitBlockNames(v[0], blocks));
+        for (std::string& b : blocks) {
+            list.JumpToBlock(b);
+            list.NextLine();
+            EXPECT_EQ(list.NextLine().rfind(script::kBullet, 0), 0u) << h << " " << b;
+            EXPECT_EQ(list.CurrentLine().rfind(script::kBullet, 0), 0u) << h << " " << b;
+        }
+    }
+}
+
+// The label prefix of a □ＢＲＡ line.
+std::string BranchPrefix(const std::string& line) {
+    std::string rest = line.substr(8);
+    const size_t space = rest.find(script::kIdeoSpace);
+    return space == std::string::npos ? rest : rest.substr(space + 2);
+}
+
+TEST(DemoScripts, EveryLabelABranchCanReachExists) {
+    const std::string branch = J("□ＢＲＡ"), skip = J("□ＳＫＰ");
+    const std::string words[] = {J("□ＳＬＴ"), J("□ＳＴＧ"), J("□ＣＭＰ"), J("□ＤＣＫ"),
+                                 J("□ＰＳＴ")};
+    int branches = 0;
+    for (const std::string& name : AllScriptNames()) {
+        CScriptList list = Load(name);
+        const std::vector<std::string> lines(list.GetLines().begin(), list.GetLines().end());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            for (const std::string& w : words) {
+                if (!MbContains(lines[i], w) || MbContains(lines[i], script::kOpenBracket))
+                    continue;
+                ASSERT_LT(i + 1, lines.size());
+                ASSERT_TRUE(MbContains(lines[i + 1], branch)) << name << ": " << lines[i];
+                for (const char* c : {"00", "01", "02"})
+                    EXPECT_TRUE(HasLabel(list, BranchPrefix(lines[i + 1]) + c))
+                        << name << ": " << lines[i + 1] << c;
+                ++branches;
+            }
+            if (lines[i].rfind(skip, 0) == 0)
+                EXPECT_TRUE(HasLabel(list, BranchPrefix(lines[i]))) << name << ": " << lines[i];
+        }
+    }
+    EXPECT_GT(branches, 0);
+}
+
+bool IsCommandLine(const std::string& line) {
+    return line.rfind(J("□"), 0) == 0 || MbContains(line, script::kDiamond);
+}
+
+// An English line is drawn with a one-byte font once the cast's name keys and
+// the player's placeholders are replaced: nothing else may be double-byte.
+bool IsPlainEnglish(std::string line) {
+    for (const cast::NameRow& row : cast::kNameTable)
+        platform::MbReplaceAll(line, J(row.key), row.english);
+    platform::MbReplaceAll(line, J(cast::kFamilyPlaceholder), cast::kPlayerFamilyLatin);
+    platform::MbReplaceAll(line, J(cast::kGivenPlaceholder), cast::kPlayerGivenLatin);
+    for (char c : line)
+        if (uint8_t(c) >= 0x80)
+            return false;
+    return true;
+}
+
+TEST(DemoScripts, TextEntriesHaveAKnownSpeakerAndBothLanguages) {
+    std::vector<std::string> speakers;
+    for (const cast::Character& c : cast::kCharacters)
+        speakers.push_back(J(c.givenJ));
+    for (const std::string& name : AllScriptNames()) {
+        CScriptList list = Load(name);
+        const std::vector<std::string> lines(list.GetLines().begin(), list.GetLines().end());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!MbContains(lines[i], script::kOpenBracket) ||
+                MbContains(lines[i], script::kBlockHeader))
+                continue;
+            ASSERT_LT(i + 2, lines.size()) << name;
+            const std::string& jp = lines[i + 1];
+            const std::string& en = lines[i + 2];
+            bool known = false;
+            for (const std::string& s : speakers)
+                known = known || MbContains(lines[i], s);
+            EXPECT_TRUE(known) << name << ": " << lines[i];
+            EXPECT_FALSE(IsCommandLine(jp) || MbContains(jp, script::kOpenBracket))
+                << name << ": " << jp;
+            EXPECT_FALSE(IsCommandLine(en) || MbContains(en, script::kOpenBracket))
+                << name << ": " << en;
+            EXPECT_TRUE(platform::IsCp932LeadByte(uint8_t(jp[0]))) << name << ": " << jp;
+            EXPECT_TRUE(IsPlainEnglish(en)) << name << ": " << en;
+        }
+    }
+}
+
+// The main scene a heroine's script picks on a day, given her day flags.
+std::string MainScene(int h, int d, const std::map<int, int>& flagsByDay) {
+    CScriptList list = Load(script::DayScriptName(h, d));
+    std::string value;
+    EXPECT_EQ(script::FindSection(list, script::kSecVisit, value), script::ValueKind::Conditional);
+    script::ConditionContext context;
+    context.dayFlags = [&](int who, int day) {
+        const auto it = flagsByDay.find(day);
+        return who == h && it != flagsByDay.end() ? it->second : 0;
+    };
+    context.characterOf = [h](std::string_view initial) {
+        for (int i = 0; i < cast::kCharacterCount; ++i)
+            if (MbContains(initial, J(cast::kCharacters[i].initial)))
+                return i;
+        return h;
+    };
+    return script::EvaluateConditions(list, context);
+}
+
+TEST(DemoScripts, MainSceneFollowsHowWellThePlayerKnowsHer) {
+    const int h = 3, d = 10;
+    EXPECT_EQ(MainScene(h, d, {}), "VISIT0");               // never met
+    EXPECT_EQ(MainScene(h, d, {{d, 0x08 | 0x02}}), "DATE"); // a booked date today
+    EXPECT_EQ(MainScene(h, d, {{2, 0x80}}), "VISIT1");      // met once (even day)
+    EXPECT_EQ(MainScene(h, d + 1, {{2, 0x80}}), "VISIT2");  // met once (odd day)
+    EXPECT_EQ(MainScene(h, d, {{2, 0x80}, {4, 0x80}, {7, 0x80}}),
+              "VISIT2");                               // well known, d % 3 == 1
+    EXPECT_EQ(MainScene(h, d, {{d, 0x80}}), "VISIT0"); // today's visit is not "before"
+}
+
+TEST(DemoScripts, DatesBookOnlyTheWeekendTheLeavePanelGuards) {
+    const std::string date = J("□ＤＴＥ");
+    const int booked[] = {5, 6, 13, 20, 26};
+    for (int h = 0; h < script::kHeroineCount; ++h)
+        for (int d = 0; d < script::kDayCount; ++d) {
+            CScriptList list = Load(script::DayScriptName(h, d));
+            for (const std::string& line : list.GetLines()) {
+                if (line.rfind(date, 0) != 0)
+                    continue;
+                const int n = std::atoi(line.substr(10).c_str());
+                if (d == 27) {
+                    EXPECT_EQ(n, 6) << "the last day chooses the ending";
+                    continue;
+                }
+                ASSERT_GE(n, 1);
+                ASSERT_LE(n, 5);
+                const int day = booked[n - 1];
+                const bool guarded = d <= 4    ? (day == 5 || day == 6)
+                                     : d == 5  ? day == 6
+                                     : d <= 12 ? day == 13
+                                     : d <= 19 ? day == 20
+                                               : day == 26;
+                EXPECT_TRUE(guarded) << "heroine " << h << " day " << d << " books day " << day;
+                EXPECT_GE(day, d);
+            }
+        }
+}
+
+TEST(DemoScripts, AvailabilityTableHasTwelveRowsOfTwentyEightCells) {
+    const std::string text = demo::ScriptText("Outin.txt");
+    script::LineReader reader(text);
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line)); // header
+    const std::string open = J("○"), closed = J("●"), absent = J("ー");
+    int openOnDay[28] = {};
+    for (int h = 0; h < 12; ++h) {
+        ASSERT_TRUE(reader.Next(line)) << "row " << h;
+        ASSERT_GE(line.size(), 56u);
+        for (int d = 0; d < 28; ++d) {
+            const std::string_view cell = line.substr(size_t(2 * d), 2);
+            EXPECT_TRUE(cell == open || cell == closed || cell == absent) << h << "/" << d;
+            openOnDay[d] += cell == open;
+        }
+    }
+    for (int d = 0; d < 28; ++d)
+        EXPECT_GE(openOnDay[d], 3) << "day " << d << " leaves too few to visit";
+}
+
+TEST(DemoScripts, GuideTextsHaveTheirFourFields) {
+    for (int n = 0; n <= 12; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "OBJTX%03d.txt", n);
+        const std::string text = demo::ScriptText(name);
+        script::LineReader reader(text);
+        std::string_view field;
+        int fields = 0;
+        while (reader.Next(field))
+            ++fields;
+        EXPECT_GE(fields, 4) << name;
+    }
+}
+
+} // namespace
