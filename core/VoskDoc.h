@@ -80,9 +80,6 @@ struct CDayStart {
     int m_cgSeen[kHeroines][kAlbumSlots] = {};
 };
 
-// Commands the document posts to the main window.
-inline constexpr int ID_FILE_NEW = 57600;
-
 class CVoskDoc : public wxEvtHandler {
 public:
     CVoskDoc();
@@ -111,10 +108,16 @@ public:
     void ResetPanels();
     // The panel of slot 0..14 (creation order) as its base, or null.
     CPanelDlg* GetPanel(int slot) const;
+    // Hides every existing panel in creation order: the View-menu panels with
+    // ScriptShow(SW_HIDE), the others by a plain hide.
+    void HideAllPanels();
 
     // --- Idle loop ---------------------------------------------------------
     // One step of the current mode. Always true.
     bool OnIdleStep(long count);
+    // The title and ending steps of OnIdleStep.
+    void StepTitle();
+    void StepEnding();
 
     // --- Script files, sections, section handlers --------------------------
     // Loads "Script\" + name + ".txt" into list; false when it cannot be read

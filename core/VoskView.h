@@ -18,7 +18,6 @@ class CBitmap;
 
 inline constexpr int kViewWidth = 640;
 inline constexpr int kViewHeight = 480;
-inline constexpr int ID_FILE_PRINT = 57607;
 
 // A running transition: its duration and the tick count at which it began.
 struct CTransition {
