@@ -4,6 +4,7 @@
 
 #include <wx/artprov.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -14,9 +15,12 @@
 #include <wx/aui/aui.h>
 #pragma GCC diagnostic pop
 
+#include "core/VoskDoc.h"
 #include "media/DataFolder.h"
+#include "platform/DataPath.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "platform/Shell.h"
 #include "platform/System.h"
 #include "res/Menus.h"
 #include "res/Strings.h"
@@ -295,6 +299,8 @@ void CMainFrame::RemoveTranslationWithoutFont() {
             item && menu)
             menu->Destroy(item);
     }
+    if (g_pDoc)
+        g_pDoc->m_settings.m_bJap = false;
     platform::WriteProfileInt("pref", "jap", 0);
 }
 
@@ -535,11 +541,42 @@ void CMainFrame::OnExit(wxCommandEvent&) {
 
 // ----- help pages
 
-void CMainFrame::OnHtmlHelp(wxCommandEvent&) {}
-void CMainFrame::OnUpdateHtmlHelp(wxUpdateUIEvent& event) {
-    event.Enable(false);
+namespace {
+
+constexpr const char* kHelpPage = "HTML\\INDEX.HTML";
+constexpr const char* kGlossaryPage = "HTML\\GLOSSARY.HTML";
+
+CMainFrame::HelpMessageFn& HelpMessageHook() {
+    static CMainFrame::HelpMessageFn hook;
+    return hook;
 }
-void CMainFrame::OnGlossary(wxCommandEvent&) {}
+
+} // namespace
+
+void CMainFrame::SetHelpMessageBox(HelpMessageFn fn) {
+    HelpMessageHook() = std::move(fn);
+}
+
+void CMainFrame::OnHtmlHelp(wxCommandEvent&) {
+    const int result = platform::OpenWithShell(GetDataPath() + kHelpPage);
+    if (result > 32)
+        return;
+    const std::string message = res::ShellErrorMessage(result);
+    if (HelpMessageHook())
+        HelpMessageHook()(message);
+    else
+        wxMessageBox(Utf8(message), Utf8(res::kMainTitle), wxOK | wxICON_EXCLAMATION, this);
+}
+
+void CMainFrame::OnUpdateHtmlHelp(wxUpdateUIEvent& event) {
+    event.Enable(platform::FileExistsNoCase(GetDataPath() + kHelpPage));
+}
+
+void CMainFrame::OnGlossary(wxCommandEvent&) {
+    // A glossary that cannot be opened is not worth a message.
+    platform::OpenWithShell(GetDataPath() + kGlossaryPage);
+}
+
 void CMainFrame::OnUpdateGlossary(wxUpdateUIEvent& event) {
-    event.Enable(false);
+    event.Enable(platform::FileExistsNoCase(GetDataPath() + kGlossaryPage));
 }

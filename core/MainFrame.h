@@ -9,7 +9,9 @@
 // that no handler before the frame enables stays disabled.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
@@ -96,6 +98,11 @@ public:
     wxAuiToolBar* GetMainToolBar() const { return m_wndToolBar; }
     wxStatusBar* GetStatusBarWindow() const { return m_wndStatusBar; }
     wxAuiManager& GetAuiManager() { return *m_mgr; }
+
+    // Shows the message of a help page the shell could not open; tests
+    // replace the message box (an empty function restores it).
+    using HelpMessageFn = std::function<void(const std::string& message)>;
+    static void SetHelpMessageBox(HelpMessageFn fn);
 
     // Profile names of the bar layout.
     static constexpr const char* kBarSection = "Bar\\Control";

@@ -7,11 +7,14 @@
 #include <wx/statusbr.h>
 
 #include "core/MainFrame.h"
+#include "core/VoskDoc.h"
 #include "media/DataFolder.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "platform/Shell.h"
 #include "platform/System.h"
 #include "res/Menus.h"
+#include "res/Strings.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
 
@@ -128,6 +131,53 @@ TEST_F(MainFrameTest, TranslationItemOnlyWithAJapaneseFont) {
         EXPECT_TRUE(HasItem(frame, res::ID_ORIGINAL_NAME));
         EXPECT_EQ(platform::GetProfileInt("pref", "jap", -1), font ? 1 : 0);
     }
+}
+
+TEST_F(MainFrameTest, WithoutAJapaneseFontTheDocumentDropsTheTranslation) {
+    CVoskDoc doc;
+    doc.m_settings.m_bJap = true;
+    SetJapaneseFont(false);
+    Open();
+    EXPECT_FALSE(doc.m_settings.m_bJap);
+}
+
+TEST_F(MainFrameTest, HelpPagesOpenWithTheShell) {
+    std::vector<std::string> launched;
+    bool launcherWorks = true;
+    platform::SetShellLauncherForTests([&](const std::string& path) {
+        launched.push_back(path);
+        return launcherWorks;
+    });
+    std::vector<std::string> messages;
+    CMainFrame::SetHelpMessageBox([&](const std::string& m) { messages.push_back(m); });
+
+    CMainFrame* frame = Open();
+    wxMenuBar* bar = Menu(frame);
+    UpdateMenus(frame);
+    EXPECT_FALSE(bar->IsEnabled(res::ToMenuItemId(res::ID_HELP_INDEX))) << "no help folder";
+    EXPECT_FALSE(bar->IsEnabled(res::ToMenuItemId(res::ID_GLOSSARY)));
+
+    std::filesystem::create_directories(m_data.Dir().Path() / "html");
+    vlmtest::WriteFileBytes(m_data.Dir().Path() / "html" / "index.html", "<html></html>");
+    UpdateMenus(frame);
+    EXPECT_TRUE(bar->IsEnabled(res::ToMenuItemId(res::ID_HELP_INDEX)));
+    EXPECT_FALSE(bar->IsEnabled(res::ToMenuItemId(res::ID_GLOSSARY)));
+
+    Command(frame, res::ID_HELP_INDEX);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (m_data.Dir().Path() / "html" / "index.html").string());
+    EXPECT_TRUE(messages.empty());
+
+    // No application takes the page: the shell's message for that.
+    launcherWorks = false;
+    Command(frame, res::ID_HELP_INDEX);
+    EXPECT_EQ(messages, std::vector<std::string>{res::ShellErrorMessage(31)});
+    // The glossary's failures are silent.
+    Command(frame, res::ID_GLOSSARY);
+    EXPECT_EQ(messages.size(), 1u);
+
+    CMainFrame::SetHelpMessageBox({});
+    platform::SetShellLauncherForTests({});
 }
 
 TEST_F(MainFrameTest, PlacementSurvivesARestart) {
