@@ -226,6 +226,38 @@ TEST_F(SoundManagerTest, StopEventEndsTheThreadWhetherPlayingOrStopped) {
     }
 }
 
+// Streams that give nothing, or damaged data, never hang the streaming
+// thread: a looping stream without samples ends like a sound played once, and
+// a stream with a damaged page plays on across it.
+TEST_F(SoundManagerTest, EmptyOrDamagedLoopingStreamsNeverHangTheThread) {
+    std::string damaged = Clip(44100, 2, 132300);
+    damaged[damaged.size() / 2] ^= 0x5A; // one page fails its checksum
+    WriteSounds({{"EMPTY.ogg", Clip(44100, 2, 0)}, {"DAMAGED.ogg", damaged}});
+    ASSERT_TRUE(m_manager.InitDirectSound(&kWindow));
+
+    const uint16_t empty = m_manager.LoadOggStream(Path("EMPTY.ogg"));
+    ASSERT_NE(empty, kNoSoundChannel);
+    ASSERT_TRUE(m_manager.Play(empty, true));
+    long played = 0;
+    while (m_manager.IsPlaying(empty) && played < 10 * 44100) {
+        Device().Advance(4410);
+        played += 4410;
+    }
+    EXPECT_FALSE(m_manager.IsPlaying(empty));
+    EXPECT_EQ(played, 88200); // one ring: its end is the ring's start
+    m_manager.Unload(empty);
+
+    const uint16_t channel = m_manager.LoadOggStream(Path("DAMAGED.ogg"));
+    ASSERT_NE(channel, kNoSoundChannel);
+    ASSERT_TRUE(m_manager.Play(channel, true));
+    for (int i = 0; i < 100; ++i) // three passes
+        Device().Advance(4410);
+    EXPECT_TRUE(m_manager.IsPlaying(channel));
+    EXPECT_EQ(m_manager.GetBuffer(channel)->GetUnderrunBytes(), 0u);
+    m_manager.Unload(channel);
+    EXPECT_FALSE(m_manager.HasThread(channel));
+}
+
 TEST_F(SoundManagerTest, StoppedBufferPlaysOnFromWhereItStopped) {
     const uint16_t channel = LoadClip(44100, 2, 132300);
     ASSERT_TRUE(m_manager.Play(channel, true));
