@@ -326,7 +326,8 @@ TEST_F(ArchiveTest, LargeDirectoriesAndEntries) {
     // More entries than the first directory read covers, and a 1 MB entry.
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 300; ++i)
-        entries.push_back({"E" + std::to_string(i) + ".TXT", "entry " + std::to_string(i)});
+        entries.push_back({std::string("E").append(std::to_string(i)).append(".TXT"),
+                           std::string("entry ").append(std::to_string(i))});
     entries.push_back({"BIG.BMP", Pattern(1 << 20)});
     WriteArchive("Many.ARC", entries);
     for (const auto& [name, content] :

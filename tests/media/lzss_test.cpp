@@ -84,14 +84,23 @@ TEST(LzssDecode, HandWrittenStreams) {
         {"match inside the initial zero fill", Bytes({0x00, 0x00, 0x02}), 5, std::string(5, '\0')},
         {"literal and a match of 18 overlapping itself", Bytes({0x01, 0x41, 0xEE, 0xFF}), 19,
          std::string(19, 'A')},
-        {"flag 0xFF: eight literals", "\xFF" + std::string("abcdefgh"), 8, "abcdefgh"},
-        {"second flag byte after eight items", "\xFF" + std::string("abcdefgh") + "\x01z", 9,
-         "abcdefghz"},
+        {"flag 0xFF: eight literals",
+         std::string("\xFF"
+                     "abcdefgh"),
+         8, "abcdefgh"},
+        {"second flag byte after eight items",
+         std::string("\xFF"
+                     "abcdefgh"
+                     "\x01z"),
+         9, "abcdefghz"},
         {"empty input", "", 4, ""},
         {"flag byte alone", Bytes({0x00}), 4, ""},
         {"literal missing after its flag", Bytes({0x01}), 4, ""},
         {"match missing its second byte gives nothing", Bytes({0x01, 0x41, 0xEE}), 19, "A"},
-        {"output full stops a literal run", "\xFF" + std::string("abcdefgh"), 3, "abc"},
+        {"output full stops a literal run",
+         std::string("\xFF"
+                     "abcdefgh"),
+         3, "abc"},
         {"output full cuts a match", Bytes({0x01, 0x41, 0xEE, 0xFF}), 5, "AAAAA"},
         {"zero-sized output", Bytes({0x01, 0x41}), 0, ""},
     };
