@@ -1,0 +1,190 @@
+// The document's Save and Open commands and LoadGame, with the file dialog
+// and the message box replaced.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/SaveDialogs.h"
+#include "core/SaveFile.h"
+#include "core/VoskDoc.h"
+#include "platform/Profile.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocSaveTest : public ::testing::Test {
+protected:
+    DocSaveTest() {
+        platform::SetRegistryKey("Kestrin");
+        platform::SetProfileAppName("Velmora");
+        doc = std::make_unique<CVoskDoc>();
+        docio::SetFileDialog([this](const docio::FileDialogRequest& r) {
+            requests.push_back(r);
+            return answer;
+        });
+        docio::SetMessageBox([this](const std::string& text) { messages.push_back(text); });
+    }
+    ~DocSaveTest() override {
+        docio::SetFileDialog({});
+        docio::SetMessageBox({});
+    }
+    std::string PathOf(const std::string& name) const { return (folder.Path() / name).string(); }
+    // A game in the middle of day 13: the live state differs from the day start.
+    void PlayUntilMidDay() {
+        doc->m_nDay = 13;
+        for (int h = 0; h < kHeroines; ++h) {
+            doc->m_dayStart.m_score[h] = h + 1;
+            doc->m_score[h] = 100 + h;
+            doc->m_dayStart.m_dayFlags[h][3] = 0x80;
+            doc->m_dayFlags[h][13] = 0x08;
+            doc->m_dayStart.m_cgSeen[h][h] = 1;
+            doc->m_records[h].RemoveAll();
+            for (int d = 0; d <= 13; ++d)
+                doc->m_records[h].AddTail(d == 13 ? "today" : "");
+        }
+        doc->m_nMode = kModePlay;
+        doc->m_nStep = 42;
+        doc->m_nEndingHeroine = 3;
+    }
+
+    vlmtest::ScopedTestHome home;
+    vlmtest::ScopedTempDir folder;
+    std::unique_ptr<CVoskDoc> doc;
+    std::optional<std::string> answer;
+    std::vector<docio::FileDialogRequest> requests;
+    std::vector<std::string> messages;
+};
+
+TEST_F(DocSaveTest, SaveDialogAndProfileValues) {
+    doc->m_nDay = 27;
+    answer = PathOf("mine"); // typed without an extension
+    doc->OnFileSave();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].fileName, "VOSK0615.vld");
+    EXPECT_EQ(requests[0].defaultExtension, "vld");
+    EXPECT_EQ(requests[0].filter, "Velmora SaveData (*.vld)|*.vld||");
+    EXPECT_FALSE(requests[0].initialFolder.empty());
+    EXPECT_TRUE(fs::exists(PathOf("mine.vld")));
+    EXPECT_EQ(fs::file_size(PathOf("mine.vld")), save::kEmptyVldBytes);
+    EXPECT_EQ(platform::GetProfileString("file", "dir"), folder.Path().string() + "/");
+    EXPECT_EQ(platform::GetProfileString("file", "last"), PathOf("mine.vld"));
+    EXPECT_TRUE(messages.empty());
+
+    doc->m_nDay = 0;
+    answer.reset(); // Cancel
+    doc->OnFileSave();
+    EXPECT_EQ(requests.back().fileName, "VOSK0519.vld");
+    EXPECT_EQ(requests.back().initialFolder, folder.Path().string() + "/");
+    EXPECT_EQ(platform::GetProfileString("file", "last"), PathOf("mine.vld"));
+}
+
+TEST_F(DocSaveTest, SaveThatCannotBeWrittenSaysSo) {
+    answer = PathOf("missing/VOSK0519.vld");
+    doc->OnFileSave();
+    EXPECT_EQ(messages, std::vector<std::string>{"Can't open file."});
+    EXPECT_EQ(platform::GetProfileString("file", "last"), *answer);
+}
+
+TEST_F(DocSaveTest, SaveMidDayAndOpenRestartsThatDay) {
+    PlayUntilMidDay();
+    answer = PathOf("VOSK0601.vld");
+    doc->OnFileSave();
+    // Play on, then open the save again.
+    doc->m_nDay = 20;
+    doc->m_dayStart.m_score[0] = 77;
+    doc->m_records[0].RemoveAll();
+    requests.clear();
+    doc->OnFileOpen();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].save);
+    EXPECT_EQ(requests[0].defaultExtension, "");
+    EXPECT_EQ(requests[0].fileName, "");
+    EXPECT_EQ(requests[0].filter,
+              "Velmora SaveData (*.vld)|*.vld|Lunaveil SaveData (*.vsk)|*.vsk||");
+
+    EXPECT_EQ(doc->m_nDay, 13);
+    EXPECT_EQ(doc->m_nMode, kModePlay);
+    EXPECT_EQ(doc->m_nStep, 0);
+    EXPECT_EQ(doc->m_nEndingHeroine, -1);
+    for (int h = 0; h < kHeroines; ++h) {
+        EXPECT_EQ(doc->m_score[h], h + 1) << "the start-of-day score was saved";
+        EXPECT_EQ(doc->m_dayStart.m_score[h], h + 1);
+        EXPECT_EQ(doc->m_dayFlags[h][3], 0x80);
+        EXPECT_EQ(doc->m_dayFlags[h][13], 0) << "today's live flag was not saved";
+        for (int j = 0; j < kAlbumSlots; ++j)
+            EXPECT_EQ(doc->m_cgSeen[h][j], j == h ? 1 : 0);
+        ASSERT_EQ(doc->m_records[h].GetCount(), 28u);
+        EXPECT_EQ(*std::next(doc->m_records[h].GetLines().begin(), 13), "today");
+    }
+    EXPECT_EQ(platform::GetProfileString("file", "last"), PathOf("VOSK0601.vld"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DocSaveTest, UpperCaseExtensionOpensButDoesNotLoad) {
+    PlayUntilMidDay();
+    save::SaveState s;
+    s.day = 9;
+    ASSERT_TRUE(save::WriteFileReplacing(PathOf("OLD.VLD"), save::WriteVld(s)));
+    EXPECT_FALSE(doc->LoadGame(PathOf("OLD.VLD")));
+    EXPECT_EQ(doc->m_nDay, 13);
+    answer = PathOf("OLD.VLD");
+    doc->OnFileOpen();
+    EXPECT_EQ(doc->m_nDay, 9);
+}
+
+TEST_F(DocSaveTest, LoadGameReadsVldAndVsk) {
+    save::SaveState s;
+    s.day = 4;
+    for (auto& row : s.cgSeen)
+        row.fill(1);
+    std::string vsk = save::WriteVld(s);
+    vsk.resize(vsk.size() - save::kAlbumBlockBytes);
+    vlmtest::WriteFileBytes(PathOf("jp.vsk"), vsk);
+    ASSERT_TRUE(doc->LoadGame(PathOf("jp.vsk")));
+    EXPECT_EQ(doc->m_nDay, 4);
+    EXPECT_EQ(doc->m_cgSeen[0][11], 1);
+    EXPECT_EQ(doc->m_cgSeen[0][12], 0);
+    EXPECT_EQ(doc->m_cgSeen[0][14], 1);
+    EXPECT_EQ(doc->m_cgSeen[0][22], 0);
+    EXPECT_EQ(doc->m_dayStart.m_cgSeen[0][14], 1);
+    EXPECT_FALSE(doc->LoadGame(PathOf("absent.vld")));
+    EXPECT_FALSE(doc->LoadGame(PathOf("jp.txt")));
+}
+
+TEST_F(DocSaveTest, RefusedFilesLeaveTheGameAsItWas) {
+    PlayUntilMidDay();
+    std::string badDay(save::kEmptyVldBytes, '\0');
+    badDay[0] = 28;
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"day28.vld", badDay},
+        {"short.vld", std::string(100, '\0')},
+        {"long.vld", std::string(save::kEmptyVldBytes + 7, '\0')},
+    };
+    for (const auto& [name, bytes] : files) {
+        vlmtest::WriteFileBytes(PathOf(name), bytes);
+        EXPECT_FALSE(doc->LoadGame(PathOf(name))) << name;
+        messages.clear();
+        answer = PathOf(name);
+        doc->OnFileOpen();
+        EXPECT_EQ(messages.size(), 1u) << name;
+        EXPECT_EQ(doc->m_nDay, 13) << name;
+        EXPECT_EQ(doc->m_nStep, 42) << name;
+        EXPECT_EQ(doc->m_score[0], 100) << name;
+        EXPECT_EQ(doc->m_records[0].GetCount(), 14u) << name;
+    }
+    EXPECT_EQ(platform::GetProfileString("file", "last"), "");
+    // A file that cannot be opened is passed over without a message.
+    messages.clear();
+    answer = PathOf("nothing.vld");
+    doc->OnFileOpen();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(doc->m_nDay, 13);
+}
+
+} // namespace
