@@ -19,7 +19,7 @@ namespace {
 
 // How long a stepped null output waits for a notification to be taken before
 // it goes on anyway (a feeder that has hung must not hang the caller too).
-constexpr std::chrono::milliseconds kStepTimeout{5000};
+constexpr std::chrono::milliseconds kStepTimeout{30000};
 
 int32_t GainForVolume(int32_t hundredthsDb) {
     if (hundredthsDb <= kSoundVolumeMin)
