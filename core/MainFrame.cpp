@@ -241,6 +241,19 @@ bool CMainFrame::CreateToolBarPane() {
     }
     if (!m_wndToolBar->Realize())
         return false;
+    // Fly-by help: the prompt of the button under the mouse in the status bar.
+    m_wndToolBar->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        const wxAuiToolBarItem* tool = m_wndToolBar->FindToolByPosition(event.GetX(), event.GetY());
+        const wxString prompt = tool ? tool->GetLongHelp() : wxString();
+        if (m_wndStatusBar && m_wndStatusBar->GetStatusText(0) != prompt)
+            m_wndStatusBar->SetStatusText(prompt, 0);
+    });
+    m_wndToolBar->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (m_wndStatusBar)
+            m_wndStatusBar->SetStatusText(wxString(), 0);
+    });
     m_mgr->AddPane(m_wndToolBar, wxAuiPaneInfo()
                                      .Name(kToolBarPane)
                                      .ToolbarPane()

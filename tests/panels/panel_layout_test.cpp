@@ -137,11 +137,13 @@ TEST(ResourceTablesTest, PanelTemplatesAreConsistent) {
         EXPECT_LE(row.height, row.expandedHeight) << row.className;
         // Only the translation panels and the configuration dialog have a
         // second size.
-        if (!row.translation && row.id != res::IDD_CONFIG)
+        if (!row.translation && row.id != res::IDD_CONFIG) {
             EXPECT_EQ(row.height, row.expandedHeight) << row.className;
+        }
         const bool saved = row.placement == res::Placement::Saved;
-        if (saved)
+        if (saved) {
             EXPECT_NE(std::string(row.profileSection), "") << row.className;
+        }
         EXPECT_EQ(row.saveOnDestroy, saved) << row.className;
         EXPECT_EQ(std::string(row.partsSheet).rfind("Bmp\\", 0), 0u) << row.className;
     }
