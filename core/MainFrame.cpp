@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/artprov.h>
+#include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
@@ -22,6 +23,7 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
+#include "res/Icons.h"
 #include "res/Menus.h"
 #include "res/Strings.h"
 #include "res/ToolbarImages.h"
@@ -184,6 +186,7 @@ bool CMainFrame::Create() {
                          wxSize(frame_layout::kDefaultWidth, frame_layout::kDefaultHeight),
                          wxDEFAULT_FRAME_STYLE))
         return false;
+    SetIcon(wxIcon(res::kMainIconXpm));
     SetMenuBar(BuildMenuBar());
     SetAcceleratorTable(BuildAccelerators());
     m_mgr->SetManagedWindow(this);
