@@ -1,0 +1,459 @@
+#include "core/VoskApp.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <wx/dnd.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include "core/AboutDlg.h"
+#include "core/MainFrame.h"
+#include "core/VoskDoc.h"
+#include "core/VoskView.h"
+#include "core/script/CueRules.h"
+#include "media/DataFolder.h"
+#include "panels/UserNameDlg.h"
+#include "platform/DataPath.h"
+#include "platform/Profile.h"
+#include "platform/Shell.h"
+#include "platform/System.h"
+#include "res/Menus.h"
+
+namespace startup {
+
+const char* const kRemoverRunning =
+    "Velmora can't start when you're rolling VLMremover's elinination.\n";
+const char* const kLowDiskSpace = "System(Windows)Volume's capacity is "
+                                  "deficiency(under500MB).\nDo you continue with transacion?";
+const char* const kLowColourDepth = "Color is under recommendation(24bit), so there's posibility "
+                                    "that it'll be not read normal.\nDo you continue with "
+                                    "transaction?";
+const char* const kSmallScreen =
+    "Display is under recommendation(1024×768), so there's posibility that it'll be not read "
+    "normal by Window mode.\nDo you continue with transaction?";
+const char* const kDiscFilesMissing =
+    "ゲームに必要なファイルがありません。\n起動しているプログラムと同じフォルダにデータをコピー"
+    "するか、\nVelmoraのディスクをドライブに入れてください。";
+const char* const kInsertDisc = "VelmoraのゲームＤＶＤをドライブに挿入してください。";
+
+namespace {
+
+constexpr const char* kCaption = "Velmora";
+// Longest full path handed to a running window.
+constexpr std::size_t kMaxPath = 260;
+// Class names are compared over at most this many characters.
+constexpr std::size_t kClassCompare = 29;
+
+MessageBoxFn& MessageHook() {
+    static MessageBoxFn hook;
+    return hook;
+}
+
+WindowLister& ListerHook() {
+    static WindowLister hook;
+    return hook;
+}
+
+Answer DesktopMessage(const std::string& text, Box box) {
+    const wxString message = wxString::FromUTF8(text);
+    switch (box) {
+    case Box::Ok:
+        wxMessageBox(message, kCaption, wxOK | wxICON_EXCLAMATION);
+        return Answer::Ok;
+    case Box::YesNo:
+        return wxMessageBox(message, kCaption, wxYES_NO | wxICON_QUESTION) == wxYES ? Answer::Yes
+                                                                                    : Answer::No;
+    case Box::RetryCancel: {
+        wxMessageDialog dialog(nullptr, message, kCaption, wxYES_NO | wxICON_EXCLAMATION);
+        dialog.SetYesNoLabels("&Retry", "Cancel");
+        return dialog.ShowModal() == wxID_YES ? Answer::Retry : Answer::Cancel;
+    }
+    }
+    return Answer::Cancel;
+}
+
+bool IsClass(const TopLevelWindow& window) {
+    return window.className.substr(0, kClassCompare) ==
+           std::string(kWindowClass).substr(0, kClassCompare);
+}
+
+// Offers the atom to one window; on a non-zero reply the atom is deleted.
+bool OfferAtom(const TopLevelWindow& window, std::optional<platform::GlobalAtom>& atom,
+               const std::string& atomName, unsigned message, long wParam, bool foreground) {
+    if (!IsClass(window) || !window.send)
+        return true;
+    if (window.send(message, wParam, atomName) == 0)
+        return true;
+    if (foreground && window.toForeground)
+        window.toForeground();
+    atom.reset();
+    return false;
+}
+
+} // namespace
+
+std::string MissingArchiveMessage(const std::string& archiveName) {
+    return "Here isn't \"" + archiveName + "\"; it need for this game.\n";
+}
+
+void SetMessageBoxForTests(MessageBoxFn fn) {
+    MessageHook() = std::move(fn);
+}
+
+Answer ShowMessage(const std::string& text, Box box) {
+    if (MessageHook())
+        return MessageHook()(text, box);
+    return DesktopMessage(text, box);
+}
+
+std::vector<std::string> RequiredArchives() {
+    std::vector<std::string> archives{"Script.arc", "Bmp.arc", "Sound.arc"};
+    for (int heroine = 0; heroine < kHeroines; ++heroine)
+        if (const char* folder = cues::VoiceFolder(heroine))
+            archives.push_back(std::string("Voice\\") + folder + ".arc");
+    return archives;
+}
+
+unsigned RegisterWindowMessage(const std::string& name) {
+    static std::map<std::string, unsigned> registered;
+    auto [it, added] =
+        registered.try_emplace(name, 0xC000u + static_cast<unsigned>(registered.size()));
+    return it->second;
+}
+
+const unsigned g_nOpenMessage = RegisterWindowMessage("VelmoraOpenMessage");
+const unsigned g_nFocusMessage = RegisterWindowMessage("VelmoraFocusMessage");
+
+void SetWindowListerForTests(WindowLister lister) {
+    ListerHook() = std::move(lister);
+}
+
+std::vector<TopLevelWindow> ListTopLevelWindows() {
+    if (ListerHook())
+        return ListerHook()();
+    return {};
+}
+
+bool EnumFocusProc(const TopLevelWindow& window, std::optional<platform::GlobalAtom>& atom,
+                   const std::string& atomName) {
+    return OfferAtom(window, atom, atomName, g_nFocusMessage, 0, false);
+}
+
+bool EnumOpenProc(const TopLevelWindow& window, std::optional<platform::GlobalAtom>& atom,
+                  const std::string& atomName) {
+    return OfferAtom(window, atom, atomName, g_nOpenMessage, 0, true);
+}
+
+bool EnumPrintProc(const TopLevelWindow& window, std::optional<platform::GlobalAtom>& atom,
+                   const std::string& atomName) {
+    return OfferAtom(window, atom, atomName, g_nOpenMessage, 1, true);
+}
+
+CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLineInfo info;
+    bool print = false;
+    bool printTo = false;
+    for (const std::string& arg : args) {
+        if (arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') &&
+            arg.find('/', 1) == std::string::npos && arg.find('.') == std::string::npos) {
+            std::string flag = arg.substr(1);
+            for (char& c : flag)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (flag == "p")
+                print = true;
+            else if (flag == "pt")
+                printTo = true;
+            continue;
+        }
+        if (info.m_strFileName.empty())
+            info.m_strFileName = arg;
+    }
+    if (!info.m_strFileName.empty()) {
+        info.m_nShellCommand = printTo ? CommandLineInfo::ShellCommand::FilePrintTo
+                               : print ? CommandLineInfo::ShellCommand::FilePrint
+                                       : CommandLineInfo::ShellCommand::FileOpen;
+    }
+    return info;
+}
+
+} // namespace startup
+
+using namespace startup;
+
+namespace {
+
+// Files dropped on the main window are opened like a file named on the
+// command line: the first one only.
+class CDropTarget : public wxFileDropTarget {
+public:
+    explicit CDropTarget(CSingleDocTemplate& docTemplate) : m_template(docTemplate) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
+        if (files.IsEmpty())
+            return false;
+        return m_template.OpenDocumentFile(files[0].utf8_string());
+    }
+
+private:
+    CSingleDocTemplate& m_template;
+};
+
+} // namespace
+
+CVoskApp::CVoskApp() {
+    Bind(wxEVT_IDLE, &CVoskApp::OnIdleEvent, this);
+    Bind(wxEVT_MENU, &CVoskApp::OnFileNew, this, res::ID_FILE_NEW);
+    Bind(wxEVT_MENU, &CVoskApp::OnFileOpen, this, res::ID_FILE_OPEN);
+    Bind(wxEVT_MENU, &CVoskApp::OnAbout, this, res::ID_APP_ABOUT);
+}
+
+CVoskApp::~CVoskApp() = default;
+
+bool CVoskApp::OnInit() {
+    if (m_args.empty())
+        for (int i = 1; i < argc; ++i)
+            m_args.push_back(argv[i].utf8_string());
+    return InitInstance();
+}
+
+int CVoskApp::OnExit() {
+    if (m_pTemplate) {
+        m_pTemplate->GetRecentFiles().WriteList();
+        m_pTemplate->DeleteDocument();
+    }
+    return wxApp::OnExit();
+}
+
+bool CVoskApp::InitInstance() {
+    InitDataPath();
+    const CommandLineInfo cmdInfo = ParseCommandLine(m_args);
+    if (!ListTopLevelWindows().empty() && PassToRunningInstance(cmdInfo))
+        return false;
+    if (!CheckEnvironment())
+        return false;
+
+    platform::SetRegistryKey("Kestrin");
+    platform::SetProfileAppName("Velmora");
+    m_pTemplate = std::make_unique<CSingleDocTemplate>();
+    m_pTemplate->GetRecentFiles().ReadList();
+
+    if (!RunUserNameDialog())
+        return false;
+    RegisterShellFileTypes();
+
+    const bool opened = cmdInfo.m_nShellCommand == CommandLineInfo::ShellCommand::FileNew
+                            ? m_pTemplate->OpenNew()
+                            : m_pTemplate->OpenDocumentFile(cmdInfo.m_strFileName);
+    CMainFrame* frame = m_pTemplate->GetFrame();
+    if (!opened || !frame)
+        return false;
+    SetTopWindow(frame);
+
+    AcceptDroppedFiles();
+    if (frame->IsIconized())
+        frame->Iconize(false);
+    if (frame->IsMaximized())
+        frame->Maximize(false);
+    frame->RestoreWindowPlacement();
+    frame->Show();
+    frame->Update();
+    return true;
+}
+
+bool CVoskApp::CheckEnvironment() {
+    return CheckSingleInstance() && CheckDiskSpace() && CheckColorDepth() && CheckScreenSize() &&
+           CheckDataFiles();
+}
+
+bool CVoskApp::CheckSingleInstance() {
+    // Taking the mutex is the test: two instances started together cannot
+    // both get it. Without a place for the lock the check cannot run and
+    // passes.
+    auto mutex = std::make_unique<platform::NamedMutex>(kInstanceMutex);
+    if (mutex->AlreadyExists()) {
+        std::optional<platform::GlobalAtom> atom(std::in_place, kWindowAtom);
+        if (atom->Added()) {
+            for (const TopLevelWindow& window : ListTopLevelWindows())
+                if (!EnumFocusProc(window, atom, kWindowAtom))
+                    break;
+        }
+        // The atom stays in the table when no window took it.
+        if (atom)
+            atom->Keep();
+        return false;
+    }
+    m_hMutex = std::move(mutex);
+    if (platform::NamedMutexExists(kRemoverMutex)) {
+        ShowMessage(kRemoverRunning, Box::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool CVoskApp::CheckDiskSpace() {
+    const platform::SystemInfo& info = platform::GetSystemInfo();
+    if (info.IsNtFamily())
+        return true;
+    const std::optional<uint64_t> free = info.FreeDiskBytes("/");
+    if (!free || *free >= kMinFreeDiskBytes)
+        return true;
+    return ShowMessage(kLowDiskSpace, Box::YesNo) == Answer::Yes;
+}
+
+bool CVoskApp::CheckColorDepth() {
+    const int depth = platform::GetSystemInfo().ColourDepth();
+    if (depth <= 0 || depth >= kMinColourDepth)
+        return true;
+    return ShowMessage(kLowColourDepth, Box::YesNo) == Answer::Yes;
+}
+
+bool CVoskApp::CheckScreenSize() {
+    const wxSize size = platform::GetSystemInfo().ScreenSize();
+    if (size.x <= 0 || size.y <= 0)
+        return true;
+    if (size.x >= kMinScreenWidth && size.y >= kMinScreenHeight)
+        return true;
+    return ShowMessage(kSmallScreen, Box::YesNo) == Answer::Yes;
+}
+
+bool CVoskApp::CheckDataFiles() {
+    std::string pending;
+    const std::string folder = GetDataPath();
+    for (const std::string& archive : RequiredArchives()) {
+        if (platform::FileExistsNoCase(folder + archive))
+            continue;
+        const std::size_t slash = archive.rfind('\\');
+        pending =
+            MissingArchiveMessage(slash == std::string::npos ? archive : archive.substr(slash + 1));
+    }
+    if (pending.empty())
+        return true;
+    if (FindDataDisc())
+        return true;
+    ShowMessage(pending, Box::Ok);
+    return false;
+}
+
+bool CVoskApp::FindDataDisc() {
+    for (;;) {
+        bool found = false;
+        for (const platform::CdromDrive& drive : platform::GetSystemInfo().CdromDrives()) {
+            const std::string displayName = drive.label + " (" + drive.root + ")";
+            if (displayName.find(kDiscLabel) == std::string::npos)
+                continue;
+            std::string root = drive.root;
+            if (root.empty() || root.back() != '/')
+                root += '/';
+            SetDataPath(root + "Velmora/");
+            found = true;
+            std::ifstream bmp(platform::ToFileSystemPath(GetDataPath() + "Bmp.arc"),
+                              std::ios::binary);
+            if (!bmp) {
+                ShowMessage(kDiscFilesMissing, Box::Ok);
+                return false;
+            }
+        }
+        if (found)
+            return true;
+        if (ShowMessage(kInsertDisc, Box::RetryCancel) != Answer::Retry)
+            return false;
+    }
+}
+
+bool CVoskApp::PassToRunningInstance(const CommandLineInfo& cmdInfo) {
+    if (cmdInfo.m_strFileName.empty())
+        return false;
+    const std::string full = FullPath(cmdInfo.m_strFileName);
+    if (full.size() > kMaxPath)
+        return false;
+    std::optional<platform::GlobalAtom> atom(std::in_place, full);
+    if (!atom->Added())
+        return false;
+    const bool print = cmdInfo.m_nShellCommand == CommandLineInfo::ShellCommand::FilePrint ||
+                       cmdInfo.m_nShellCommand == CommandLineInfo::ShellCommand::FilePrintTo;
+    for (const TopLevelWindow& window : ListTopLevelWindows()) {
+        const bool goOn =
+            print ? EnumPrintProc(window, atom, full) : EnumOpenProc(window, atom, full);
+        if (!goOn)
+            break;
+    }
+    if (atom) {
+        atom.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CVoskApp::RunUserNameDialog() {
+    CUserNameDlg dialog;
+    if (!dialog.Create())
+        return false;
+    return dialog.ShowModal() == wxID_OK;
+}
+
+void CVoskApp::RegisterShellFileTypes() {
+    platform::DocumentType type;
+    type.extension = kSaveExtension;
+    type.typeId = kSaveTypeId;
+    type.typeName = kSaveTypeName;
+    type.mimeType = "application/x-vlm-doc";
+    type.appName = "Velmora";
+    type.desktopId = "velmora-vosk.desktop";
+    type.program = platform::GetProgramFolder() + "Vosk";
+    platform::RegisterDocumentType(type);
+}
+
+void CVoskApp::AcceptDroppedFiles() {
+    if (CMainFrame* frame = m_pTemplate->GetFrame())
+        frame->SetDropTarget(new CDropTarget(*m_pTemplate));
+    if (CVoskView* view = m_pTemplate->GetView())
+        view->SetDropTarget(new CDropTarget(*m_pTemplate));
+}
+
+bool CVoskApp::GameLoopMayRun() const {
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (active && active != GetMainLoop())
+        return false;
+    return !(m_pTemplate && m_pTemplate->IsMenuOpen());
+}
+
+bool CVoskApp::OnIdle(long count) {
+    if (g_pView && g_pDoc) {
+        g_pDoc->OnIdleStep(count);
+        g_pView->OnIdleStep(count);
+    }
+    return true;
+}
+
+void CVoskApp::OnIdleEvent(wxIdleEvent& event) {
+    event.Skip();
+    if (!GameLoopMayRun())
+        return;
+    event.RequestMore(OnIdle(m_nIdleCount++));
+}
+
+void CVoskApp::OnFileNew(wxCommandEvent&) {
+    if (m_pTemplate)
+        m_pTemplate->OpenNew();
+}
+
+void CVoskApp::OnFileOpen(wxCommandEvent&) {
+    if (!m_pTemplate)
+        return;
+    wxFileDialog dialog(m_pTemplate->GetFrame(), wxFileSelectorPromptStr, "", "",
+                        "VLM Document(*.vld)|*.vld|All files (*.*)|*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        m_pTemplate->OpenDocumentFile(dialog.GetPath().utf8_string());
+}
+
+void CVoskApp::OnAbout(wxCommandEvent&) {
+    OnAppAbout();
+}
+
+void CVoskApp::OnAppAbout() {
+    CAboutDlg dialog(m_pTemplate ? m_pTemplate->GetFrame() : nullptr);
+    dialog.ShowModal();
+}

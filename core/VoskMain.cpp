@@ -1,0 +1,4 @@
+// The game program's entry point.
+#include "core/VoskApp.h"
+
+wxIMPLEMENT_APP(CVoskApp);
