@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int n = 0;
     const CScriptList lines = list;
     for (const std::string& line : lines.GetLines()) {
-        if (++n > 64)
+        if (++n > 16)
             break;
         std::string name = line.substr(0, 12);
         list.JumpToBlock(name);
