@@ -239,6 +239,36 @@ TEST_F(PanelDlgTest, ButtonPattern) {
     EXPECT_EQ(map->drawn.size(), 4u);
 }
 
+TEST_F(PanelDlgTest, SecondPressOfADoubleClickIsAPress) {
+    PanelPtr map(res::IDD_MAP);
+    ASSERT_TRUE(map->Create(nullptr));
+    map->Show();
+    vlmtest::Pump(20);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(15, 15));
+        event.SetEventObject(map.panel);
+        map->ProcessWindowEvent(event);
+    }
+    EXPECT_EQ(map->released, (std::vector<int>{1, 1}));
+}
+
+TEST_F(PanelDlgTest, TopicSectionIsOnlyTouchedAtCreation) {
+    wxFrame* main = MakeMain();
+    m_data.WriteBmpArchive({{"PART_TOP.BMP", Sheet(304, 330)}});
+    PanelPtr topic(res::IDD_TOPIC);
+    ASSERT_TRUE(topic->Create(main));
+    const wxRect m = main->GetRect();
+    EXPECT_EQ(Profile("Topic", "csx"), m.GetLeft());
+    EXPECT_EQ(Profile("Topic", "csy"), m.GetBottom() + 1);
+    EXPECT_EQ(topic->m_bmpBack.GetSize(), wxSize(304, 330));
+    topic->Move(40, 50);
+    topic->Destroy();
+    topic.panel = new TestPanel(res::IDD_DATE);
+    EXPECT_EQ(Profile("Topic", "csx"), m.GetLeft());
+    EXPECT_EQ(Profile("Topic", "csy"), m.GetBottom() + 1);
+}
+
 TEST_F(PanelDlgTest, LostCaptureForgetsThePress) {
     PanelPtr map(res::IDD_MAP);
     ASSERT_TRUE(map->Create(nullptr));
