@@ -187,7 +187,7 @@ TEST(DemoArchives, EveryVoicedLineHasBothClips) {
                     counter = -1;
                 } else if (platform::MbContains(line, script::kOpenBracket)) {
                     if (counter >= 0) {
-                        char digits[16];
+                        char digits[32];
                         std::snprintf(digits, sizeof digits, "%06ld", counter++);
                         EXPECT_TRUE(clips.count(std::string("EV") + digits + ".ogg"))
                             << folder << " " << digits;

@@ -127,9 +127,11 @@ TEST(DemoScripts, EveryBlockASectionNamesExists) {
             CScriptList list = Load(name);
             for (std::string_view word : single) {
                 bool found = false;
-                for (const std::string& v : SectionValues(list, word, found))
-                    if (!script::IsFalseValue(v))
+                for (const std::string& v : SectionValues(list, word, found)) {
+                    if (!script::IsFalseValue(v)) {
                         EXPECT_TRUE(HasBlock(list, v)) << name << ": " << v;
+                    }
+                }
                 EXPECT_TRUE(found) << name;
             }
             for (std::string_view word : triple) {
@@ -188,8 +190,9 @@ TEST(DemoScripts, EveryLabelABranchCanReachExists) {
                         << name << ": " << lines[i + 1] << c;
                 ++branches;
             }
-            if (lines[i].rfind(skip, 0) == 0)
+            if (lines[i].rfind(skip, 0) == 0) {
                 EXPECT_TRUE(HasLabel(list, BranchPrefix(lines[i]))) << name << ": " << lines[i];
+            }
         }
     }
     EXPECT_GT(branches, 0);
