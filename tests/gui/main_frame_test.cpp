@@ -9,6 +9,7 @@
 #include "core/MainFrame.h"
 #include "core/VoskDoc.h"
 #include "media/DataFolder.h"
+#include "panels/UserNameDlg.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
@@ -131,6 +132,19 @@ TEST_F(MainFrameTest, TranslationItemOnlyWithAJapaneseFont) {
         EXPECT_TRUE(HasItem(frame, res::ID_ORIGINAL_NAME));
         EXPECT_EQ(platform::GetProfileInt("pref", "jap", -1), font ? 1 : 0);
     }
+}
+
+TEST_F(MainFrameTest, TheNameDialogsFontCheckDecidesTheMenu) {
+    // Start-up order: the name dialog's font check, then the frame.
+    for (bool installed : {false, true}) {
+        CUserNameDlg::SetFontQuery([installed] { return installed; });
+        auto* dlg = new CUserNameDlg;
+        ASSERT_TRUE(dlg->Create());
+        dlg->Destroy();
+        CMainFrame* frame = Open();
+        EXPECT_EQ(HasItem(frame, res::ID_TRANSLATION), installed);
+    }
+    CUserNameDlg::SetFontQuery({});
 }
 
 TEST_F(MainFrameTest, WithoutAJapaneseFontTheDocumentDropsTheTranslation) {
