@@ -5,8 +5,13 @@
 // bar layout under "Bar\Control" and opens the help pages with the shell.
 //
 // Commands and update-UI events are offered to the view, then the document,
-// then the frame, then the application (SetCommandTargets). A document command
-// that no handler before the frame enables stays disabled.
+// then the frame, then the application (SetCommandTargets). Handlers bind the
+// command numbers of res/Menus.h (57600, 32771, ...); events of menu items,
+// which carry smaller ids, are re-sent under those numbers first. A document
+// command that no handler before the frame enables stays disabled.
+//
+// The bar layout is the AUI perspective string "Perspective" and the status
+// bar's visibility "StatusBar" (1 or 0) in the profile section "Bar\Control".
 #pragma once
 
 #include <functional>
