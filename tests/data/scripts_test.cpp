@@ -336,3 +336,29 @@ TEST(DemoScripts, GuideTextsHaveTheirFourFields) {
 }
 
 } // namespace
+
+namespace {
+
+// Every section and command word of the script language is met somewhere in
+// the story, so that each path of the engine has content behind it.
+TEST(DemoScripts, EverySectionAndCommandWordIsUsed) {
+    std::string all;
+    for (const std::string& name : AllScriptNames()) {
+        const CScriptList list = Load(name);
+        for (const std::string& line : list.GetLines())
+            all += line + "\n";
+    }
+    const char* const words[] = {
+        "◆前編",   "◆本編",   "◆話題",   "◆辞去",   "◆後編",         "◆即日",   "◆呼鈴",
+        "◆独白",   "◆記録",   "◆記号",   "◆占い",   "□ＡＢＳ",       "□ＣＨＫ", "□ＴＢＬ",
+        "□ＡＣＴ", "□ＣＧＭ", "□ＣＧＳ", "□ＭＡＰ", "□ＳＬＴ",       "□ＳＴＧ", "□ＳＫＰ",
+        "□ＬＢＬ", "□ＢＲＡ", "□ＡＤＤ", "□ＷＬＫ", "□ＭＮＧ",       "□ＫＳＴ", "□ＣＭＰ",
+        "□ＤＴＥ", "□ＡＦＴ", "□ＥＶＧ", "□ＥＶＨ", "□ＭＩＤ",       "□ＭＩＨ", "□ＤＣＫ",
+        "□ＰＳＴ", "□ＳＥＶ", "□ＶＳＴ", "□ＥＸＴ", "［スクリプト："};
+    for (const char* w : words)
+        EXPECT_TRUE(MbContains(all, J(w))) << "never used: " << w;
+    for (const char* e : {"通常", "笑顔", "驚き", "真剣", "困り", "悲しい", "はじらい", "キス"})
+        EXPECT_TRUE(MbContains(all, J(e))) << "no face for " << e;
+}
+
+} // namespace

@@ -594,12 +594,17 @@ void GuideObject(Canvas& c, int n) {
            {13, {1, 1, 1}, Align::Left, true});
 }
 
+void TabShape(Canvas& c, const Box& b, bool selected) {
+    c.Fill(b, kPaper);
+    c.RoundRect({b.x, b.y, b.w - 1, b.h + 4}, 5, kAccent.Lighter(selected ? 0.1 : 0.5));
+    c.RoundRect({b.x + 1.5, b.y + 1.5, b.w - 4, b.h + 4}, 4,
+                selected ? kWell : kPaperDark.Darker(0.06));
+}
+
 void DiarySheet(Canvas& c) {
     PanelBody(c, {0, 0, 348, 167}, Rgb::Hex(0x5D8C5A));
-    for (int t = 0; t < 4; ++t) {
-        const Rgb tone = t == 0 ? kPaper : kPaperDark.Darker(0.08);
-        c.RoundRect({8 + 61.0 * t, 4, 61, 24}, 5, tone);
-    }
+    for (int t = 0; t < 4; ++t)
+        TabShape(c, {8 + 61.0 * t, 4, 61, 21}, t == 0);
     Well(c, {44, 28, 120, 20});
     Well(c, {76, 52, 262, 46});
     Well(c, {76, 100, 262, 46});
@@ -617,11 +622,6 @@ void DiarySheet(Canvas& c) {
     PanelBody(c, {0, 167, 348, 116}, Rgb::Hex(0x5D8C5A));
     Well(c, {76, 172, 262, 36});
     Well(c, {76, 210, 262, 36});
-}
-
-void TabShape(Canvas& c, const Box& b, bool selected) {
-    c.Fill(b, kPaper);
-    c.RoundRect({b.x, b.y, b.w - 1, b.h + 4}, 5, selected ? kPaper.Mix(kAccent, 0.25) : kPaperDark);
 }
 
 void PhotoSheet(Canvas& c) {
