@@ -2,6 +2,7 @@
 // topic text and the leave block.
 #include "core/VoskDoc.h"
 
+#include "core/script/DocConditions.h"
 #include "core/script/SectionHandlers.h"
 #include "platform/CodePage.h"
 #include "res/Cast.h"
@@ -13,15 +14,6 @@ constexpr int kDateHeld = 0x40;
 
 std::string Cp932(const char* utf8) {
     return platform::Utf8ToCp932(utf8).value_or(std::string());
-}
-
-script::ConditionContext ContextOf(const CVoskDoc& doc) {
-    return {[&doc](int c, int d) {
-                return c >= 0 && c < kHeroines && d >= 0 && d < kDays ? doc.m_dayFlags[c][d] : 0;
-            },
-            [&doc](std::string_view initial) {
-                return doc.CharacterFromInitial(std::string(initial));
-            }};
 }
 
 } // namespace
@@ -42,7 +34,7 @@ void CVoskDoc::CheckDateDay() {
 void CVoskDoc::StoreDayRecords() {
     if (m_nDay < 0 || m_nDay >= kDays)
         return;
-    const script::ConditionContext context = ContextOf(*this);
+    const script::ConditionContext context = script::DocConditionContext(*this);
     for (int h = 0; h < kHeroines; ++h) {
         std::string record;
         if (script::DayRecordOf(m_scripts[h], context, record))
@@ -70,5 +62,5 @@ void CVoskDoc::BuildTopicList(std::string& text) {
 
 void CVoskDoc::SelectLeaveBlock(int result) {
     if (m_nHeroine >= 0 && m_nHeroine < kHeroines)
-        script::SelectLeaveBlock(m_scripts[m_nHeroine], result, ContextOf(*this));
+        script::SelectLeaveBlock(m_scripts[m_nHeroine], result, script::DocConditionContext(*this));
 }

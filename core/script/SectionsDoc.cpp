@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/script/DocConditions.h"
 #include "core/script/ScriptWords.h"
 #include "core/script/Sections.h"
 #include "platform/CodePage.h"
@@ -28,7 +29,12 @@ bool IsHeroine(int h) {
     return h >= 0 && h < kHeroines;
 }
 
-script::ConditionContext ContextOf(const CVoskDoc& doc) {
+// Which of the heroine-scanning finders asks for a block to exist.
+enum class NeedsBlock { No, Yes };
+
+} // namespace
+
+script::ConditionContext script::DocConditionContext(const CVoskDoc& doc) {
     return {[&doc](int c, int d) {
                 // Only the heroines have day flags; anyone else has none set.
                 return IsHeroine(c) && d >= 0 && d < kDays ? doc.m_dayFlags[c][d] : 0;
@@ -38,15 +44,10 @@ script::ConditionContext ContextOf(const CVoskDoc& doc) {
             }};
 }
 
-// Which of the heroine-scanning finders asks for a block to exist.
-enum class NeedsBlock { No, Yes };
-
-} // namespace
-
 void CVoskDoc::EvaluateConditions(std::string& value, int heroine) {
     value.clear();
     if (IsHeroine(heroine))
-        value = script::EvaluateConditions(m_scripts[heroine], ContextOf(*this));
+        value = script::EvaluateConditions(m_scripts[heroine], script::DocConditionContext(*this));
 }
 
 int CVoskDoc::CharacterFromInitial(const std::string& text) const {
