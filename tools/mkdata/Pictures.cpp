@@ -205,6 +205,17 @@ void DrawScene(Canvas& c, const Scene& s, unsigned seed) {
     }
 }
 
+void DrawSceneInto(Canvas& c, const Box& b, const Scene& s, unsigned seed) {
+    Canvas tmp(int(b.w), int(b.h));
+    DrawScene(tmp, s, seed);
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    cairo_set_source_surface(cr, cairo_get_target(tmp.Cr()), b.x, b.y);
+    cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void Caption(Canvas& c, const std::string& text) {
     const double W = c.Width(), H = c.Height();
     c.Fill({0, H - 34, W, 34}, Rgb::Hex(0x1F2438));
@@ -263,7 +274,7 @@ void TitlePicture(Canvas& c) {
     c.Text({92, 96, 470, 90}, "Velmora", {64, kInk, Align::Centre, true});
     c.Text({92, 176, 470, 40}, "Twenty-eight days in Brisvane", {18, kAccent, Align::Centre});
     c.Fill({117, 248, 420, 85}, Rgb::Hex(0x1F2438));
-    c.Text({117, 248, 420, 85}, "Choose New from the File menu to begin",
+    c.Text({117, 248, 420, 85}, "Choose New game from the File menu to begin",
            {16, {1, 1, 1}, Align::Centre});
 }
 
@@ -760,17 +771,13 @@ void ConfigSheet(Canvas& c) {
     c.Circle(167.5, 329.5, 3.5, Rgb::Hex(0xF7D774));
 }
 
+// The dialog writes "User Name:" and its boxes into the band from y 240 and
+// draws its buttons at y 290: the sheet keeps that band plain.
 void NameSheet(Canvas& c) {
     PanelBody(c, {0, 0, 410, 360}, kAccent);
-    c.Text({20, 20, 370, 40}, "Welcome to Brisvane", {22, kInk, Align::Centre, true});
-    c.Text({20, 70, 370, 80},
-           "Please tell us your name.\nYour given name goes on the left,\nyour family name on the "
-           "right.",
-           {13, kInk.Lighter(0.2), Align::Centre});
-    c.Text({40, 170, 150, 20}, "Given name", {12, kInk, Align::Centre, true});
-    c.Text({220, 170, 150, 20}, "Family name", {12, kInk, Align::Centre, true});
-    Well(c, {40, 195, 150, 30});
-    Well(c, {220, 195, 150, 30});
+    DrawSceneInto(c, {12, 12, 386, 160}, SceneFor(8, 0.4), 11);
+    c.Text({12, 178, 386, 34}, "Welcome to Brisvane", {22, kInk, Align::Centre, true});
+    c.Text({12, 212, 386, 24}, "Please tell us your name.", {13, kInk.Lighter(0.2), Align::Centre});
     const char* labels[] = {"OK", "Cancel"};
     for (int i = 0; i < 2; ++i) {
         c.Button({154.0 * i, 360, 77, 32}, labels[i], kAccent, Canvas::ButtonLook::Normal, 14);
