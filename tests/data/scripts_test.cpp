@@ -362,3 +362,52 @@ TEST(DemoScripts, EverySectionAndCommandWordIsUsed) {
 }
 
 } // namespace
+
+namespace {
+
+// Latin text as the panels draw it: name keys and placeholders replaced.
+std::string AsShown(std::string line) {
+    for (const cast::NameRow& row : cast::kNameTable)
+        platform::MbReplaceAll(line, J(row.key), row.english);
+    platform::MbReplaceAll(line, J(cast::kFamilyPlaceholder), cast::kPlayerFamilyLatin);
+    platform::MbReplaceAll(line, J(cast::kGivenPlaceholder), cast::kPlayerGivenLatin);
+    return line;
+}
+
+// The telephone card shows one line of each language in a 145-pixel box,
+// unwrapped; the diary gives its fortune three English rows of 41 letters
+// and its record three rows of 40.
+TEST(DemoScripts, TextsFitTheBoxesThatShowThem) {
+    int bells = 0;
+    for (int h = 0; h < script::kHeroineCount; ++h)
+        for (int d = 0; d < script::kDayCount; ++d) {
+            const std::string name = script::DayScriptName(h, d);
+            const std::string text = demo::ScriptText(name + ".txt");
+            CDaySign sign;
+            ASSERT_TRUE(script::ScanDaySignText(text, sign));
+            EXPECT_LE(sign.m_strEnglish.size(), 3u * 41) << name;
+            CScriptList list = Load(name);
+            std::string record;
+            if (script::FindSection(list, script::kSecRecord, record) == script::ValueKind::Absolute) {
+                const size_t colon = platform::MbFind(record, script::kColon);
+                ASSERT_NE(colon, std::string::npos) << name;
+                EXPECT_LE(AsShown(record.substr(colon + 2)).size(), 3u * 40) << name;
+            }
+            bool found = false;
+            for (const std::string& v : SectionValues(list, script::kSecBell, found)) {
+                if (script::IsFalseValue(v))
+                    continue;
+                std::string block = v;
+                list.JumpToBlock(block);
+                list.NextLine();
+                for (std::string line = list.NextLine(); !MbContains(line, script::kEndLine);
+                     line = list.NextLine()) {
+                    EXPECT_LE(line.size(), 24u) << name << ": " << line;
+                    ++bells;
+                }
+            }
+        }
+    EXPECT_GT(bells, 0);
+}
+
+} // namespace
