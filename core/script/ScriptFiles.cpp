@@ -118,6 +118,7 @@ bool ScanDaySignText(std::string_view text, CDaySign& sign) {
             }
         }
         if (Contains(line, kSecFortune)) {
+            // The two lines after it as they stand, like the sign lines.
             std::string_view japanese;
             std::string_view english;
             reader.Next(japanese);
