@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/Registry.h"
@@ -88,6 +89,19 @@ TEST_F(CgRecordTest, TextWithoutPictureNameReadsNothing) {
     EXPECT_TRUE(UnlockAlbumPicture("lvcg0101"));
     EXPECT_EQ(Stored(0), 1u);
     EXPECT_FALSE(UnlockAlbumPicture("LVCG0101"));
+}
+
+TEST_F(CgRecordTest, UnavailableStoreLosesNothingElse) {
+    ASSERT_TRUE(UnlockAlbumPicture("LVCG0001"));
+    // A settings folder that cannot exist: below a plain file.
+    vlmtest::WriteFileBytes(home.Root() / "blocker", "x");
+    const std::string saved = home.ConfigHome().string();
+    setenv("XDG_CONFIG_HOME", (home.Root() / "blocker" / "config").c_str(), 1);
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0002"));
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_EQ(Stored(0), (1u << 1) | kBit31) << "the earlier record is intact";
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0003"));
+    EXPECT_EQ(Stored(0), (1u << 1) | (1u << 3));
 }
 
 TEST(CgPictureName, Parsing) {
