@@ -162,7 +162,7 @@ void CPanelDlg::OnCreateWindow() {
     m_dcBack.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     CreateFonts();
     LoadSheets();
-    SetClientSize(row.width, row.height);
+    SetClientSizeOnly(row.width, row.height);
     if (row.profileSection[0] != '\0')
         PlaceSaved();
     DrawInitialImage();
@@ -242,7 +242,9 @@ wxSize CPanelDlg::WindowSizeForClient(const wxSize& client) const {
 }
 
 void CPanelDlg::SetClientSizeOnly(int width, int height) {
-    SetClientSize(width, height);
+    // Set as a window size: wxGTK shrinks a top-level window whose client
+    // size was set before it was first shown to 1 x 1 when it is mapped.
+    SetSize(ClientToWindowSize(wxSize(width, height)));
 }
 
 // ----- the button pattern

@@ -331,6 +331,9 @@ TEST_F(PanelDlgTest, TranslationToggle) {
     ASSERT_TRUE(message->Create(nullptr));
     const wxSize collapsed(425, 141);
     const wxSize expanded(425, 215);
+    message->ScriptShow(SW_SHOW);
+    vlmtest::Pump(30);
+    EXPECT_EQ(message->GetClientSize(), collapsed) << "once on screen";
 
     message->SetJapaneseOption(true); // glyph drawn, no resize
     EXPECT_EQ(message->glyphs, 1);

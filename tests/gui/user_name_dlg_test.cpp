@@ -66,7 +66,9 @@ protected:
 TEST_F(UserNameDlgTest, FirstStartAsksWithEmptyBoxes) {
     auto dlg = MakeDialog();
     EXPECT_FALSE(dlg->IsDisplayMode());
-    EXPECT_EQ(dlg->GetClientSize(), wxSize(410, 360));
+    dlg->Show();
+    vlmtest::Pump(50);
+    EXPECT_EQ(dlg->GetClientSize(), wxSize(410, 360)) << "once on screen";
     ASSERT_TRUE(dlg->GetLeftBox()->IsShown());
     EXPECT_EQ(dlg->GetLeftBox()->GetValue(), "");
     EXPECT_EQ(dlg->GetRightBox()->GetValue(), "");
@@ -281,9 +283,9 @@ TEST_F(AlertDlgTest, AnyKeyOrClickCloses) {
     for (const auto& react : reactions) {
         CAlertDlg alert;
         ASSERT_TRUE(alert.Create());
-        EXPECT_EQ(alert.GetClientSize(), wxSize(322, 75));
         alert.Show();
         vlmtest::Pump(10);
+        EXPECT_EQ(alert.GetClientSize(), wxSize(322, 75));
         react(alert);
         EXPECT_FALSE(alert.IsShown());
         EXPECT_NE(alert.GetReturnCode(), 0);
