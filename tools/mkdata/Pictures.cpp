@@ -347,7 +347,7 @@ void EndingSheetB(Canvas& c, int h) {
     const int order[] = {2, 3, 4, 7, 8};
     for (int i = 0; i < 5; ++i)
         EndingPictureCell(c, cells[i], h, order[i]);
-    const std::string who = h < 12 ? EnglishName(h) : "the city";
+    const std::string who = h < 12 ? EnglishName(h) : "an old friend";
     struct Cap {
         double y, h;
         std::string text;
