@@ -4,8 +4,10 @@
 #include "res/Cast.h"
 #include "tools/mkdata/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace mkdata {
@@ -256,13 +258,51 @@ void BackdropPicture(Canvas& c, const Backdrop& b) {
     Caption(c, b.caption);
 }
 
-// Event picture n of heroine h: one of her scenes with her figure in it.
+// The player seen from behind, in the foreground.
+void PlayerFromBehind(Canvas& c, double cx, double bottom, double scale) {
+    const Rgb coat = Rgb::Hex(cast::kCharacters[cast::kPlayer].colour);
+    cairo_t* cr = c.Cr();
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 70 * scale, bottom);
+    cairo_curve_to(cr, cx - 64 * scale, bottom - 90 * scale, cx + 64 * scale, bottom - 90 * scale,
+                   cx + 70 * scale, bottom);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, coat.r, coat.g, coat.b);
+    cairo_fill(cr);
+    c.Circle(cx, bottom - 110 * scale, 34 * scale, Rgb::Hex(0x3B2F2F));
+}
+
+// The story's event pictures of each heroine (the scripts show 00 to 09); the
+// rest of her album slots get quieter views of her day.
+struct EventScene {
+    const char* caption;
+    double evening; // 0 day, 1 dusk, 2 night
+    double size;    // of her figure, 1 = full height
+    bool withPlayer;
+    int face; // expression class 0 smile, 1 troubled, 2 blushing, 3 eyes closed
+};
+const EventScene kEvents[] = {
+    {"First meeting", 0, 1.0, true, 0},   {"Talking about dreams", 0.2, 1.1, false, 0},
+    {"Sunset walk", 1, 0.9, true, 2},     {"The date", 0.1, 1.0, true, 2},
+    {"A quiet moment", 1, 1.6, false, 3}, {"Where we met", 1, 1.0, true, 0},
+    {"Another visit", 0, 1.0, false, 0},  {"A secret", 0.4, 1.3, false, 1},
+    {"A promise", 2, 1.5, false, 2},      {"Together", 2, 1.0, true, 3},
+};
+
 void EventPicture(Canvas& c, int h, int n) {
-    const double evening = (n % 3 == 2) ? 1.0 : (n % 7 == 6 ? 2.0 : 0.0);
-    DrawScene(c, SceneFor(h + n, evening), unsigned(h * 31 + n));
+    const bool story = n < int(std::size(kEvents));
+    const EventScene e = story ? kEvents[n]
+                               : EventScene{"A day in Brisvane", n % 3 == 2 ? 1.0 : 0.0, 0.9, false,
+                                            n % 3 == 1 ? 2 : 0};
+    DrawScene(c, SceneFor(h + n, e.evening), unsigned(h * 31 + n));
     const double W = c.Width(), H = c.Height();
-    Figure(c, W * (0.35 + 0.3 * ((n * 7 + h) % 3) / 2.0), H * 0.22, H / 150.0, h, n % 4);
-    Caption(c, EnglishName(h) + " - memory " + std::to_string(n + 1));
+    const double scale = H / 150.0 * e.size;
+    const double cx = e.withPlayer ? W * 0.62 : W * (0.35 + 0.15 * ((n * 7 + h) % 3));
+    const double top = H - 34 - 112 * scale; // she stands on the caption bar
+    Figure(c, cx, std::max(0.0, top), scale, h, e.face);
+    if (e.withPlayer)
+        PlayerFromBehind(c, W * 0.25, H - 34, H / 300.0);
+    Caption(c, EnglishName(h) + " - " + e.caption);
     c.Fill({W - 44, 8, 36, 20}, HeroineColour(h));
     c.Text({W - 44, 8, 36, 20}, Two(n), {12, {1, 1, 1}, Align::Centre, true});
 }
