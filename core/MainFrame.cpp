@@ -94,6 +94,8 @@ wxSize MinimumFrameSize(int menuBarWidth, int captionButtonWidth) {
 namespace {
 
 constexpr const char* kToolBarPane = "ToolBar";
+// AUI's layer of toolbar docks (outside the panes of layer 0).
+constexpr int kToolBarLayer = 10;
 constexpr const char* kViewPane = "View";
 // Width of a caption button when the desktop does not say.
 constexpr int kFallbackCaptionButton = 18;
@@ -244,6 +246,7 @@ bool CMainFrame::CreateToolBarPane() {
     }
     if (!m_wndToolBar->Realize())
         return false;
+    m_toolBarSize = m_wndToolBar->GetBestSize();
     // Fly-by help: the prompt of the button under the mouse in the status bar.
     m_wndToolBar->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
         event.Skip();
@@ -260,6 +263,7 @@ bool CMainFrame::CreateToolBarPane() {
     m_mgr->AddPane(m_wndToolBar, wxAuiPaneInfo()
                                      .Name(kToolBarPane)
                                      .ToolbarPane()
+                                     .Layer(kToolBarLayer)
                                      .Top()
                                      .Gripper()
                                      .TopDockable(true)
@@ -398,7 +402,7 @@ int CMainFrame::GetBarsHeight() const {
             int border = 0;
             if (pane.HasBorder() && m_mgr->GetArtProvider())
                 border = m_mgr->GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
-            height += m_wndToolBar->GetBestSize().GetHeight() + 2 * border;
+            height += m_toolBarSize.GetHeight() + 2 * border;
         }
     }
     return height;
@@ -452,22 +456,30 @@ void CMainFrame::OnSize(wxSizeEvent& event) {
 }
 
 void CMainFrame::LoadOrSaveBarState() {
-    if (platform::RegKeyExists(platform::GetProfileRoot() + "\\Bar")) {
-        const std::string perspective = platform::GetProfileString(kBarSection, "Perspective", "");
-        if (!perspective.empty())
-            m_mgr->LoadPerspective(wxString::FromUTF8(perspective.c_str()), false);
-        // Whatever the saved layout says, the toolbar stays a docked or
-        // floating toolbar at the top or bottom.
-        wxAuiPaneInfo& pane = m_mgr->GetPane(m_wndToolBar);
-        if (pane.IsOk() && pane.IsDocked() && pane.dock_direction != wxAUI_DOCK_TOP &&
-            pane.dock_direction != wxAUI_DOCK_BOTTOM)
-            pane.Top();
-        const bool statusShown = platform::GetProfileInt(kBarSection, "StatusBar", 1) != 0;
-        m_wndStatusBar->Show(statusShown);
-        SendSizeEvent();
-    } else {
+    if (!platform::RegKeyExists(platform::GetProfileRoot() + "\\Bar")) {
         SaveBarState();
+        return;
     }
+    const wxString defaults = m_mgr->SavePerspective();
+    const std::string saved = platform::GetProfileString(kBarSection, "Perspective", "");
+    if (!saved.empty() && m_mgr->LoadPerspective(wxString::FromUTF8(saved.c_str()), false)) {
+        // A layout that no longer fits (a toolbar docked at the side, a
+        // layer or row out of reach) is replaced by the default one.
+        const wxAuiPaneInfo& pane = m_mgr->GetPane(m_wndToolBar);
+        const bool sane =
+            pane.IsOk() &&
+            (pane.IsFloating() ||
+             ((pane.dock_direction == wxAUI_DOCK_TOP || pane.dock_direction == wxAUI_DOCK_BOTTOM) &&
+              pane.dock_layer == kToolBarLayer && pane.dock_row >= 0 && pane.dock_row < 4));
+        if (!sane)
+            m_mgr->LoadPerspective(defaults, false);
+    }
+    // The buttons decide the toolbar's size, not an older saved one.
+    wxAuiPaneInfo& pane = m_mgr->GetPane(m_wndToolBar);
+    if (pane.IsOk())
+        pane.BestSize(m_toolBarSize).MinSize(m_toolBarSize);
+    m_wndStatusBar->Show(platform::GetProfileInt(kBarSection, "StatusBar", 1) != 0);
+    SendSizeEvent();
 }
 
 void CMainFrame::SaveBarState() {

@@ -146,6 +146,7 @@ private:
     wxRect m_rcFrame;
     wxStatusBar* m_wndStatusBar = nullptr;
     wxAuiToolBar* m_wndToolBar = nullptr;
+    wxSize m_toolBarSize; // what the buttons need, measured once
     wxWindow* m_pView = nullptr;
     wxEvtHandler* m_pViewTarget = nullptr;
     wxEvtHandler* m_pDocTarget = nullptr;

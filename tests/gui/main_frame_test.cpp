@@ -247,11 +247,13 @@ TEST_F(MainFrameTest, BarLayoutSurvivesARestart) {
 }
 
 TEST_F(MainFrameTest, CorruptBarLayoutFallsBackToTheDefault) {
-    platform::WriteProfileString("Bar\\Control", "Perspective", "layout2|name=ToolBar;dir=9;");
+    platform::WriteProfileString("Bar\\Control", "Perspective",
+                                 "layout2|name=ToolBar;dir=9;bestw=3;besth=2;");
     CMainFrame* frame = Open();
     const wxAuiPaneInfo& pane = frame->GetAuiManager().GetPane(frame->GetMainToolBar());
     EXPECT_TRUE(pane.IsShown());
     EXPECT_TRUE(pane.dock_direction == wxAUI_DOCK_TOP || pane.dock_direction == wxAUI_DOCK_BOTTOM);
+    EXPECT_EQ(m_view->GetSize(), wxSize(640, 480));
 }
 
 // A document that has built two of its commands.
