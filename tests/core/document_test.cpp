@@ -221,7 +221,7 @@ TEST_F(Document, BuiltInPanelTableFollowsTheCreationOrder) {
     ASSERT_EQ(slots.size(), static_cast<size_t>(kPanelCount));
     const int templates[kPanelCount] = {130, 135, 134, 139, 131, 136, 133, 132,
                                         137, 138, 141, 142, 144, 145, 140};
-    const bool scriptShow[kPanelCount] = {true,  true, true,  false, true,  false, false, true,
+    const bool scriptShow[kPanelCount] = {true,  true, true,  false, true,  true,  false, true,
                                           false, true, false, false, false, false, false};
     for (int i = 0; i < kPanelCount; ++i) {
         EXPECT_EQ(slots[i].templateId, templates[i]) << i;
