@@ -14,7 +14,7 @@ packages=(
   libcairo2-dev libpango1.0-dev
   espeak-ng
   fonts-ipafont-gothic fonts-dejavu-core
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils xdotool imagemagick
 )
 
 missing=()
