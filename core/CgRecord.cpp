@@ -1,6 +1,7 @@
 #include "core/CgRecord.h"
 
 #include <bit>
+#include <utility>
 
 #include "core/script/ScriptText.h"
 #include "platform/Registry.h"
@@ -86,10 +87,12 @@ bool UnlockAlbumPicture(const std::string& text) {
     if (page >= cg::kPages || number >= cg::kPictures)
         return false;
     cg::SetPicture(record, page, number);
-    // A store that cannot be written loses nothing else; the caller goes on.
-    for (int i = 0; i < cg::kWords; ++i) {
-        if (!platform::RegSetDword(cg::kRecordKey, cg::ValueName(i), record[i]))
-            break;
-    }
+    // All thirteen values go in at once, so that no reader ever sees half a
+    // record. A store that cannot be written loses nothing else; the caller
+    // goes on.
+    std::array<std::pair<std::string, uint32_t>, cg::kWords> values;
+    for (int i = 0; i < cg::kWords; ++i)
+        values[i] = {cg::ValueName(i), record[i]};
+    platform::RegSetDwords(cg::kRecordKey, values);
     return true;
 }

@@ -400,6 +400,31 @@ bool RegSetDword(const std::string& keyPath, const std::string& name, uint32_t v
     });
 }
 
+bool RegSetDwords(const std::string& keyPath,
+                  std::span<const std::pair<std::string, uint32_t>> values) {
+    const std::string key = NormaliseKeyPath(keyPath);
+    return TheConnection().Change([&](sqlite3* db) {
+        return InWriteTransaction(db, [&] {
+            if (!key.empty() && !InsertKeyWithParents(db, key))
+                return false;
+            const Statement stmt = Prepare(db, "INSERT OR REPLACE INTO reg_values(key, name, "
+                                               "type, data) VALUES(?1, ?2, ?3, ?4)");
+            if (!stmt)
+                return false;
+            for (const auto& [name, value] : values) {
+                sqlite3_reset(stmt.get());
+                BindText(stmt.get(), 1, key);
+                BindText(stmt.get(), 2, name);
+                sqlite3_bind_int(stmt.get(), 3, kTypeDword);
+                sqlite3_bind_int64(stmt.get(), 4, static_cast<sqlite3_int64>(value));
+                if (!Run(stmt.get()))
+                    return false;
+            }
+            return true;
+        });
+    });
+}
+
 std::optional<std::string> RegQueryString(const std::string& keyPath, const std::string& name) {
     std::optional<StoredValue> value = QueryValue(keyPath, name);
     if (!value || value->type != kTypeString)

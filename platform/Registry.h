@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,10 @@ bool RegDeleteKey(const std::string& keyPath);
 // the same name, whatever its type.
 std::optional<uint32_t> RegQueryDword(const std::string& keyPath, const std::string& name);
 bool RegSetDword(const std::string& keyPath, const std::string& name, uint32_t value);
+// Sets several DWORD values of one key in one transaction: either every value
+// is written or, when any write fails, none is and the old values stay.
+bool RegSetDwords(const std::string& keyPath,
+                  std::span<const std::pair<std::string, uint32_t>> values);
 
 std::optional<std::string> RegQueryString(const std::string& keyPath, const std::string& name);
 bool RegSetString(const std::string& keyPath, const std::string& name, const std::string& value);

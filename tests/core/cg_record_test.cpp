@@ -1,6 +1,7 @@
 #include "core/CgRecord.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <string>
@@ -102,6 +103,24 @@ TEST_F(CgRecordTest, UnavailableStoreLosesNothingElse) {
     EXPECT_EQ(Stored(0), (1u << 1) | kBit31) << "the earlier record is intact";
     EXPECT_TRUE(UnlockAlbumPicture("LVCG0003"));
     EXPECT_EQ(Stored(0), (1u << 1) | (1u << 3));
+}
+
+TEST_F(CgRecordTest, WriteThatFailsPartWayKeepsTheOldRecord) {
+    ASSERT_TRUE(UnlockAlbumPicture("LVCG0001"));
+    const cg::Record before = StoredRecord();
+    // A store that refuses the column-parity word after the page words went in.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(platform::RegistryDatabasePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON reg_values WHEN NEW.name = '12' "
+                           "BEGIN SELECT RAISE(ABORT, 'no'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0402"));
+    EXPECT_EQ(StoredRecord(), before);
+    EXPECT_TRUE(cg::IsValid(StoredRecord()));
 }
 
 TEST(CgPictureName, Parsing) {

@@ -182,6 +182,44 @@ TEST(Registry, TwoProcessesWritingOneKeyLoseNothing) {
     }
 }
 
+TEST(Registry, SetDwordsWritesEveryValueOfOneKey) {
+    vlmtest::ScopedTestHome home;
+    const std::string key = "Software\\Kestrin\\VLM Album\\Album";
+    ASSERT_TRUE(RegSetString(key, "01", "text")); // replaced whatever its type
+    const std::vector<std::pair<std::string, uint32_t>> values = {
+        {"00", 0x80000020u}, {"01", 0xFFFFFFFFu}, {"02", 0}};
+    ASSERT_TRUE(RegSetDwords(key, values));
+    EXPECT_TRUE(RegKeyExists("Software\\Kestrin\\VLM Album"));
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(RegQueryDword(key, name), value) << name;
+    // Nothing to write still leaves the key in place.
+    EXPECT_TRUE(RegSetDwords("Software\\Kestrin\\Other", {}));
+    EXPECT_TRUE(RegKeyExists("Software\\Kestrin\\Other"));
+}
+
+TEST(Registry, SetDwordsThatFailsPartWayKeepsEveryOldValue) {
+    vlmtest::ScopedTestHome home;
+    const std::vector<std::pair<std::string, uint32_t>> before = {{"a", 1}, {"b", 2}, {"c", 3}};
+    ASSERT_TRUE(RegSetDwords(kKey, before));
+
+    // A store that refuses the second value of the batch, after the first went in.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(RegistryDatabasePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse_b BEFORE INSERT ON reg_values "
+                           "WHEN NEW.name = 'b' AND NEW.data = 20 BEGIN SELECT RAISE(ABORT, 'no'); "
+                           "END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_FALSE(RegSetDwords(kKey, std::vector<std::pair<std::string, uint32_t>>{
+                                        {"a", 10}, {"b", 20}, {"c", 30}}));
+    for (const auto& [name, value] : before)
+        EXPECT_EQ(RegQueryDword(kKey, name), value) << name;
+    EXPECT_TRUE(RegSetDword(kKey, "b", 21)); // the store itself still works
+}
+
 TEST(Registry, CorruptDatabaseFailsQuietly) {
     vlmtest::ScopedTestHome home;
     const std::filesystem::path file = RegistryDatabasePath();
