@@ -128,11 +128,6 @@ bool CVoskView::Create(wxWindow* parent) {
     CreateSurfaces();
     SetScrollRate(1, 1);
     SetVirtualSize(kViewWidth, kViewHeight);
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxPaintDC dc(this);
-        DoPrepareDC(dc);
-        OnDraw(dc);
-    });
     Bind(wxEVT_ERASE_BACKGROUND, &CVoskView::OnEraseBackground, this);
     Bind(wxEVT_LEFT_DOWN, &CVoskView::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CVoskView::OnLeftUp, this);

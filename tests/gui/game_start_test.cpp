@@ -1,0 +1,241 @@
+// The game starts as a whole: the application object runs its start-up on a
+// fixture data folder (found as the game disc) in a fresh HOME, shows the
+// name dialog, then the main window with the title, runs the slideshow on an
+// injected clock, refuses a second instance and writes its settings at exit.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "core/MainFrame.h"
+#include "core/TitleShow.h"
+#include "core/VoskApp.h"
+#include "core/VoskDoc.h"
+#include "core/VoskView.h"
+#include "media/ArchiveWriter.h"
+#include "media/DataFolder.h"
+#include "panels/UserNameDlg.h"
+#include "platform/InstanceLock.h"
+#include "platform/Profile.h"
+#include "platform/System.h"
+#include "platform/TickCount.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/TestHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kTitleColour = 0x2050A0;
+constexpr uint32_t kLogoColour = 0xE0C040;
+constexpr uint32_t kBlankColour = 0x40E040;
+
+class FakeMachine : public platform::SystemInfo {
+public:
+    int ColourDepth() const override { return 24; }
+    wxSize ScreenSize() const override { return {1280, 1024}; }
+    std::vector<platform::CdromDrive> CdromDrives() const override { return drives; }
+    std::vector<platform::CdromDrive> drives;
+};
+
+// The name dialog of a running modal loop, or null.
+CUserNameDlg* FindNameDialog() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CUserNameDlg*>(window))
+            return dialog;
+    return nullptr;
+}
+
+// A screenshot of the whole display, as the user sees it.
+wxImage Screenshot(const fs::path& file) {
+    const std::string command = "import -window root png:" + file.string() + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    return wxImage(file.string(), wxBITMAP_TYPE_PNG);
+}
+
+uint32_t PixelOf(const wxImage& image, const wxPoint& at) {
+    if (!image.IsOk() || at.x < 0 || at.y < 0 || at.x >= image.GetWidth() ||
+        at.y >= image.GetHeight())
+        return 0xFFFFFFFF;
+    return (image.GetRed(at.x, at.y) << 16) | (image.GetGreen(at.x, at.y) << 8) |
+           image.GetBlue(at.x, at.y);
+}
+
+class GameStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeDisc();
+        machine.drives = {{disc.Path().string() + "/", "Velmora Disc"}};
+        platform::SetSystemInfoForTests(&machine);
+        platform::SetTickSource([this] { return now; });
+        app = new CVoskApp;
+        app->SetArguments({});
+        wxApp::SetInstance(app);
+        static int argc = 1;
+        static char name[] = "game_start_test";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+    }
+    void TearDown() override {
+        app->OnExit();
+        wxEntryCleanup();
+        platform::SetSystemInfoForTests(nullptr);
+        platform::SetTickSource(nullptr);
+    }
+
+    void MakeDisc() {
+        const fs::path folder = disc.Path() / "Velmora";
+        fs::create_directories(folder);
+        ArchiveWriter bmp;
+        bmp.Add("TITLE.BMP",
+                vlmtest::MakeBmp(640, 480, 24, {}, [](int, int) { return kTitleColour; }));
+        bmp.Add("PRO_ALLD.BMP", vlmtest::MakeBmp(470, 1645, 24, {}, [](int, int y) {
+                    return y < 1040 ? kLogoColour : y < 1560 ? 0x101010u : kBlankColour;
+                }));
+        bmp.Write((folder / "Bmp.arc").string());
+        ArchiveWriter empty;
+        empty.Write((folder / "Script.arc").string());
+        empty.Write((folder / "Sound.arc").string());
+    }
+
+    // Runs a real event loop for a while: repaints happen only there.
+    void RunLoop(int milliseconds) {
+        wxGUIEventLoop loop;
+        wxTimer stop;
+        stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+        stop.StartOnce(milliseconds);
+        loop.Run();
+    }
+
+    void Pump(int milliseconds) {
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        do {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessIdle();
+            wxMilliSleep(2);
+        } while (Clock::now() < end);
+    }
+
+    // The view's pixel in a screenshot, relative to the view's top-left
+    // corner.
+    uint32_t ViewPixelOnScreen(const wxImage& shot, int x, int y) {
+        return PixelOf(shot, g_pView->GetScreenPosition() + wxPoint(x, y));
+    }
+
+    vlmtest::ScopedTestHome home;
+    vlmtest::ScopedTempDir disc;
+    FakeMachine machine;
+    CVoskApp* app = nullptr;
+    uint32_t now = 50000;
+};
+
+TEST_F(GameStart, NameDialogThenTitleThenSlideshowAndSettingsAtExit) {
+    bool dialogShown = false;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CUserNameDlg* dialog = FindNameDialog();
+        if (!dialog || !dialog->IsShown())
+            return;
+        closer.Stop();
+        dialogShown = true;
+        EXPECT_EQ(g_pView, nullptr) << "the main window waits for the name";
+        dialog->GetLeftBox()->SetValue("Anna");
+        dialog->GetRightBox()->SetValue("Smith");
+        dialog->OnOK();
+    });
+    closer.Start(50);
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(GetDataPath(), disc.Path().string() + "/Velmora/");
+
+    ASSERT_NE(g_pDoc, nullptr);
+    ASSERT_NE(g_pView, nullptr);
+    EXPECT_EQ(g_pDoc->m_nMode, kModeTitle);
+    EXPECT_EQ(g_pDoc->m_settings.m_strName[0], "Anna");
+    Pump(500);
+    RunLoop(300);
+    ASSERT_TRUE(app->GetDocTemplate()->GetFrame()->IsShown());
+    EXPECT_EQ(g_pView->GetScreen().GetPixel(320, 400), kTitleColour);
+    const wxImage title = Screenshot(home.Root() / "title.png");
+    ASSERT_TRUE(title.IsOk()) << "no screenshot";
+    EXPECT_EQ(ViewPixelOnScreen(title, 320, 400), kTitleColour);
+    EXPECT_EQ(ViewPixelOnScreen(title, 100, 100), kTitleColour);
+
+    // The slideshow: nothing before ten seconds, then the first logo frame
+    // fades in over one second.
+    ASSERT_NE(g_pDoc->m_pTitle, nullptr);
+    now += 9999;
+    Pump(100);
+    EXPECT_EQ(g_pDoc->m_pTitle->GetStep(), 0);
+    now += 1;
+    Pump(100);
+    EXPECT_EQ(g_pDoc->m_pTitle->GetStep(), 1);
+    EXPECT_TRUE(g_pView->IsBusy());
+    now += 1004;
+    Pump(300);
+    EXPECT_FALSE(g_pView->IsBusy());
+    EXPECT_EQ(g_pView->GetScreen().GetPixel(100, 100), kLogoColour);
+    EXPECT_EQ(g_pView->GetScreen().GetPixel(120, 250), kBlankColour);
+    RunLoop(300);
+    const wxImage step = Screenshot(home.Root() / "step.png");
+    EXPECT_EQ(ViewPixelOnScreen(step, 100, 100), kLogoColour);
+    EXPECT_EQ(ViewPixelOnScreen(step, 120, 250), kBlankColour);
+    EXPECT_EQ(ViewPixelOnScreen(step, 320, 400), kTitleColour);
+
+    // A second start while the game runs ends at once, leaving the atom.
+    const std::string program = std::string(VLM_BIN_DIR) + "/Vosk";
+    if (fs::exists(program)) {
+        const auto start = Clock::now();
+        const int status = std::system((program + " >/dev/null 2>&1").c_str());
+        EXPECT_NE(status, 0);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
+        EXPECT_TRUE(platform::GlobalAtomExists(startup::kWindowAtom));
+    }
+
+    // Closing the window writes the settings back.
+    g_pDoc->m_settings.m_nBgmVol = 2;
+    app->GetDocTemplate()->GetFrame()->Close();
+    Pump(200);
+    EXPECT_EQ(g_pView, nullptr);
+    app->OnExit();
+    EXPECT_EQ(g_pDoc, nullptr);
+    EXPECT_EQ(platform::GetProfileRoot(), "Software\\Kestrin\\Velmora");
+    EXPECT_EQ(platform::GetProfileInt("pref", "bgm_vol", 0), 2);
+    EXPECT_EQ(platform::GetProfileInt("pref", "voice_vol", 0), 3);
+    EXPECT_EQ(platform::GetProfileString("UserName", "surname", ""), "Anna");
+    EXPECT_EQ(platform::GetProfileString("UserName", "firstname", ""), "Smith");
+    EXPECT_NE(platform::GetProfileInt("Main", "sizex", 0), 0);
+    // The save-file type is known to the desktop.
+    EXPECT_TRUE(fs::exists(home.DataHome() / "applications" / "velmora-vosk.desktop"));
+    EXPECT_TRUE(fs::exists(home.DataHome() / "mime" / "packages" / "VLM-Doc.xml"));
+}
+
+TEST_F(GameStart, CancelledNameDialogEndsBeforeAnyMainWindow) {
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (CUserNameDlg* dialog = FindNameDialog(); dialog && dialog->IsShown()) {
+            closer.Stop();
+            dialog->OnCancel();
+        }
+    });
+    closer.Start(50);
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_EQ(g_pDoc, nullptr);
+    EXPECT_EQ(g_pView, nullptr);
+}
+
+} // namespace
