@@ -11,12 +11,9 @@
 
 #include "media/ArchiveFile.h"
 #include "media/Lzss.h"
+#include "platform/CodePage.h"
 
 namespace {
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 void PutU32(std::string& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -104,11 +101,11 @@ std::string ArchiveWriter::CheckEntryName(const std::string& name) {
         if (c == 0) {
             return "entry name holds a NUL byte";
         }
-        if (IsLeadByte(c) && i + 1 < name.size()) {
-            ++i; // the trail byte of a double-byte character may be any byte but NUL
-            if (name[i] == '\0') {
-                return "entry name holds a NUL byte";
-            }
+        // A double-byte character is skipped whole; its trail byte may be a
+        // backslash but never '/' or NUL, which are no trail bytes: a lead byte
+        // before them stands alone, so "\x81/" still holds a separator.
+        if (platform::MbCharLength(name, i) == 2) {
+            ++i;
             continue;
         }
         if (c == '/' || c == '\\') {

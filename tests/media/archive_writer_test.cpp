@@ -38,6 +38,8 @@ TEST(ArchiveWriter, EntryNames) {
         {"\x95\x5C.TXT", true},    // a double-byte character whose trail byte is 0x5C
         {"\x95\x5C\\.TXT", false}, // ... followed by a real backslash
         {"\x95", true},
+        {"\x81/x", false}, // '/' is no trail byte: a lead byte before it stands alone
+        {std::string("\x81\0", 2), false}, // nor is NUL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -242,7 +242,7 @@ TEST_F(MkarcTest, BadArchivesGiveOneLineErrors) {
 
 TEST_F(MkarcTest, EntryNamesNeverEscapeTheFolder) {
     const std::string abab = Bytes({0x03, 0x41, 0x42, 0xEE, 0xF1});
-    const char* names[] = {"..", ".", "/x", "a/b", "a\\b", "../EVIL.TXT", ""};
+    const char* names[] = {"..", ".", "/x", "a/b", "a\\b", "../EVIL.TXT", "\x81/EVIL.TXT", ""};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         // A harmless entry first: nothing at all is written when one is refused.
