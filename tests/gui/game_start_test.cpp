@@ -196,6 +196,24 @@ TEST_F(GameStart, NameDialogThenTitleThenSlideshowAndSettingsAtExit) {
     EXPECT_EQ(ViewPixelOnScreen(step, 120, 250), kBlankColour);
     EXPECT_EQ(ViewPixelOnScreen(step, 320, 400), kTitleColour);
 
+    // A file opened from the shell or dropped: an empty one changes nothing,
+    // another waits in "file" "load" for the New game posted after it.
+    CSingleDocTemplate& docTemplate = *app->GetDocTemplate();
+    const fs::path empty = home.Root() / "empty.vld";
+    const fs::path save = home.Root() / "day.vld";
+    vlmtest::WriteFileBytes(empty, "");
+    vlmtest::WriteFileBytes(save, "not really a save");
+    EXPECT_TRUE(docTemplate.OpenDocumentFile(empty.string()));
+    EXPECT_EQ(platform::GetProfileString("file", "load", ""), "");
+    EXPECT_TRUE(docTemplate.OpenDocumentFile(save.string()));
+    EXPECT_EQ(platform::GetProfileString("file", "load", ""), save.string());
+    EXPECT_EQ(g_pDoc->m_nMode, kModeTitle);
+    Pump(200);
+    EXPECT_EQ(platform::GetProfileString("file", "load", "unset"), "");
+    // The file is refused by the loader; the new game goes on.
+    EXPECT_EQ(g_pDoc->m_nMode, kModePlay);
+    EXPECT_EQ(g_pDoc->m_pTitle, nullptr);
+
     // A second start while the game runs ends at once, leaving the atom.
     const std::string program = std::string(VLM_BIN_DIR) + "/Vosk";
     if (fs::exists(program)) {
