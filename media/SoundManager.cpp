@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -127,6 +128,16 @@ uint32_t Decode(OggVorbis_File* decoder, uint8_t* dest, uint32_t n, bool loop, b
         break;
     }
     return got;
+}
+
+// Where a sound of total seconds at bytesPerSec ends in a ring of ring bytes:
+// the whole bytes of its length modulo the ring. Worked out in floating point,
+// since a damaged stream may claim a length beyond any byte count.
+uint32_t EndPosition(uint32_t bytesPerSec, double total, uint32_t ring) {
+    const double bytes = std::floor(static_cast<double>(bytesPerSec) * total);
+    if (!std::isfinite(bytes) || bytes < 0)
+        return 0;
+    return static_cast<uint32_t>(std::fmod(bytes, static_cast<double>(ring)));
 }
 
 enum class Refill { Done, EndLoop, Abort };
@@ -470,8 +481,7 @@ void CSoundManager::StartOggThread(uint16_t channel) {
 
     const uint32_t ring = c->m_nDataSize;
     const double total = ov_time_total(c->m_pDecoder.get(), -1);
-    const uint32_t end =
-        static_cast<uint32_t>(static_cast<uint64_t>(c->m_format.avgBytesPerSec * total) % ring);
+    const uint32_t end = EndPosition(c->m_format.avgBytesPerSec, total, ring);
     const uint32_t third = ring / 3;
     const uint32_t n2 = (end + third) % ring;
     const uint32_t n1 = (n2 + third) % ring;

@@ -5,6 +5,7 @@
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +26,20 @@ const std::string& Clip(long rate, int channels, long frames) {
     if (clip.empty())
         clip = vlmtest::EncodeSineOgg(rate, channels, frames);
     return clip;
+}
+
+// bytes with the granule position of its last page replaced: the stream then
+// claims a length of granule frames.
+std::string WithLastGranule(std::string bytes, int64_t granule) {
+    const size_t page = bytes.rfind("OggS");
+    auto* header = reinterpret_cast<unsigned char*>(&bytes[page]);
+    for (int i = 0; i < 8; ++i)
+        header[6 + i] = static_cast<unsigned char>(static_cast<uint64_t>(granule) >> (8 * i));
+    const long headerLen = 27 + header[26];
+    ogg_page og{header, headerLen, header + headerLen,
+                static_cast<long>(bytes.size() - page) - headerLen};
+    ogg_page_checksum_set(&og);
+    return bytes;
 }
 
 // A manager on the null output, a data folder with "Sound.ARC", and the
@@ -106,6 +121,27 @@ TEST_F(SoundManagerTest, NotificationPositionsSplitTheRingFromTheSoundsEnd) {
         EXPECT_EQ(offsets, (std::vector<uint32_t>{c.n1, c.n2, c.n3}));
         m_manager.Unload(channel);
     }
+}
+
+// A stream whose last page claims an absurd length (byte rate times total
+// time far beyond 64 bits) still gets its three positions inside the ring.
+TEST_F(SoundManagerTest, ClaimedLengthBeyondAnyByteCountKeepsThePositionsInTheRing) {
+    WriteSounds({{"LONG.ogg", WithLastGranule(Clip(44100, 2, 132300), 0x7000000000000000)}});
+    ASSERT_TRUE(m_manager.InitDirectSound(&kWindow));
+    const uint16_t channel = m_manager.LoadOggStream(Path("LONG.ogg"));
+    ASSERT_NE(channel, kNoSoundChannel);
+    ASSERT_TRUE(m_manager.Play(channel, false));
+    const std::vector<platform::SoundNotify> notes =
+        m_manager.GetBuffer(channel)->GetNotificationPositions();
+    ASSERT_EQ(notes.size(), 3u);
+    const uint32_t ring = 352800;
+    const uint32_t third = ring / 3;
+    EXPECT_LT(notes[2].offset, ring);
+    EXPECT_EQ(notes[1].offset, (notes[2].offset + third) % ring);
+    EXPECT_EQ(notes[0].offset, (notes[1].offset + third) % ring);
+    Device().Advance(44100);
+    m_manager.Unload(channel);
+    EXPECT_FALSE(m_manager.HasThread(channel));
 }
 
 TEST_F(SoundManagerTest, PreFillSetsTheWritePositionToTheDecodedLengthModuloTheRing) {
