@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -245,6 +246,21 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Creates a new file ".<name>.<pid>.<n>" in folder for writing, with the
+// permissions any new file of the user gets (the umask applies; it is never
+// changed, since other threads may be creating files at the same time).
+int CreateTempBeside(const std::string& folder, const std::string& name, std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder + "." + name + "." + std::to_string(::getpid()) + "." +
+               std::to_string(counter.fetch_add(1));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 std::optional<FileKind> KindForLoadGame(std::string_view path) {
@@ -300,14 +316,10 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
     const std::string name = path.substr(folder.size());
     if (name.empty())
         return false;
-    std::string temp = folder + "." + name + ".XXXXXX";
-    Fd fd(::mkstemp(temp.data()));
+    std::string temp;
+    Fd fd(CreateTempBeside(folder, name, temp));
     if (fd.Get() < 0)
         return false;
-    // Keep the permissions a newly created file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd.Get(), 0666 & ~mask);
     const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 && fd.Close();
     if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());

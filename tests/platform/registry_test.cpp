@@ -213,8 +213,8 @@ TEST(Registry, SetDwordsThatFailsPartWayKeepsEveryOldValue) {
               SQLITE_OK);
     sqlite3_close(db);
 
-    EXPECT_FALSE(RegSetDwords(kKey, std::vector<std::pair<std::string, uint32_t>>{
-                                        {"a", 10}, {"b", 20}, {"c", 30}}));
+    const std::vector<std::pair<std::string, uint32_t>> after = {{"a", 10}, {"b", 20}, {"c", 30}};
+    EXPECT_FALSE(RegSetDwords(kKey, after));
     for (const auto& [name, value] : before)
         EXPECT_EQ(RegQueryDword(kKey, name), value) << name;
     EXPECT_TRUE(RegSetDword(kKey, "b", 21)); // the store itself still works
