@@ -18,6 +18,8 @@ bool IsFullWidthDigit(unsigned char lead, unsigned char trail) {
 } // namespace
 
 int LevelVolume(bool on, int& level) {
+    if (!on)
+        return kVolumeOff; // the level is not consulted, so it stays as stored
     int volume = 0;
     switch (level) {
     case 1:
@@ -33,7 +35,7 @@ int LevelVolume(bool on, int& level) {
         level = 3;
         break;
     }
-    return on ? volume : kVolumeOff;
+    return volume;
 }
 
 int VoiceOffset(int heroine) {

@@ -12,7 +12,7 @@ namespace cues {
 
 // The attenuation handed to CSound::SetVolume for a setting: -10000 when off,
 // -1500, -500 and 0 for the levels 1 to 3. Any other level plays at 0 and is
-// set back to 3.
+// set back to 3; when off, the level is left as it is.
 int LevelVolume(bool on, int& level);
 
 // Extra attenuation of a heroine's voices: 400 for 06 and 09, 300 for 11.

@@ -28,7 +28,7 @@ TEST(CueRulesTest, LevelRule) {
     };
     const Case cases[] = {{true, 1, -1500, 1},   {true, 2, -500, 2},   {true, 3, 0, 3},
                           {true, 7, 0, 3},       {true, 0, 0, 3},      {true, -1, 0, 3},
-                          {false, 2, -10000, 2}, {false, 9, -10000, 3}};
+                          {false, 2, -10000, 2}, {false, 9, -10000, 9}};
     for (const Case& c : cases) {
         int level = c.level;
         EXPECT_EQ(cues::LevelVolume(c.on, level), c.volume) << c.on << " " << c.level;
@@ -146,10 +146,12 @@ TEST_F(CuesTest, OutOfRangeMusicLevelPlaysAtZeroAndBecomesThree) {
 
 TEST_F(CuesTest, MusicOffStartsSilently) {
     m_musicOn = false;
+    m_musicLevel = 7; // not consulted while music is off
     PlayMusic("TITLE.ogg");
     ASSERT_TRUE(m_music);
     EXPECT_TRUE(m_music->IsPlaying());
     EXPECT_EQ(VolumeOf(m_music), -10000);
+    EXPECT_EQ(m_musicLevel, 7);
 }
 
 TEST_F(CuesTest, MissingMusicKeepsItsNameSoAskingAgainDoesNothing) {
