@@ -151,6 +151,18 @@ TEST_F(MkarcTest, PacksListsAndExtracts) {
     EXPECT_EQ(FolderListing(Dst()).size(), 4u);
 }
 
+TEST_F(MkarcTest, ListingShowsControlBytesOfNamesEscaped) {
+    const std::string abab = Bytes({0x03, 0x41, 0x42, 0xEE, 0xF1});
+    WriteFileBytes(At("Odd.ARC"),
+                   vlmtest::BuildRawArchive({{"A\x1B[2J.TXT", 6, abab}, {"B\nC.TXT", 6, abab}}));
+    const Result listed = Run({"t", At("Odd.ARC")});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(CountLines(listed.out), 2u) << listed.out;
+    EXPECT_EQ(listed.out.find('\x1B'), std::string::npos);
+    EXPECT_NE(listed.out.find("A\\x1B[2J.TXT"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("B\\x0AC.TXT"), std::string::npos) << listed.out;
+}
+
 TEST_F(MkarcTest, ExtractsNamedEntriesFirstMatchWins) {
     ArchiveWriter writer;
     writer.Add("DUP.TXT", "first");
@@ -223,6 +235,8 @@ TEST_F(MkarcTest, BadArchivesGiveOneLineErrors) {
         {"packed size outside the file", vlmtest::BuildRawArchive({{"A.TXT", 6, abab, 50}}), true},
         {"impossible unpacked size", vlmtest::BuildRawArchive({{"A.TXT", 0x7FFFFFFF, abab}}), true},
         {"stream decodes short", vlmtest::BuildRawArchive({{"A.TXT", 9, abab}}), false},
+        {"line break in a damaged entry's name",
+         vlmtest::BuildRawArchive({{"A\nB.TXT", 6, abab, -1, 9999}}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

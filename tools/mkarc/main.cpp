@@ -45,6 +45,28 @@ struct Failure {
     throw Failure{message};
 }
 
+// The text as shown on a terminal: control bytes (a line break or an escape
+// sequence hidden in an entry name) are written as \xHH, so a message stays
+// one line and a listing one line per entry.
+std::string Shown(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "mkarc: %s\n", Shown(message).c_str());
+}
+
 std::string ErrnoText(int error) {
     return std::strerror(error);
 }
@@ -142,7 +164,8 @@ int List(const std::string& archive) {
     }
     for (uint32_t i = 0; i < file.GetEntryCount(); ++i) {
         const ArchiveEntry& entry = file.GetEntry(i);
-        std::printf("%-19s %10u %10u\n", entry.name, entry.unpackedSize, entry.packedSize);
+        std::printf("%-19s %10u %10u\n", Shown(entry.name).c_str(), entry.unpackedSize,
+                    entry.packedSize);
     }
     return std::fflush(stdout) == 0 ? 0 : kExitError;
 }
@@ -175,8 +198,8 @@ std::vector<uint32_t> ChooseEntries(const CArchiveFile& file, const std::string&
         if (first == static_cast<int>(i)) {
             add(i);
         } else {
-            std::fprintf(stderr, "mkarc: %s: skipping a later entry named \"%s\"\n",
-                         archive.c_str(), file.GetEntry(i).name);
+            PrintError(archive + ": skipping a later entry named \"" + file.GetEntry(i).name +
+                       "\"");
         }
     }
     return chosen;
@@ -317,7 +340,7 @@ int Run(int argc, char** argv) {
     try {
         command = ParseArguments(argc, argv);
     } catch (const Failure& failure) {
-        std::fprintf(stderr, "mkarc: %s\n", failure.message.c_str());
+        PrintError(failure.message);
         return kExitUsage;
     }
     switch (command.mode) {
@@ -336,15 +359,15 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const Failure& failure) {
-        std::fprintf(stderr, "mkarc: %s\n", failure.message.c_str());
+        PrintError(failure.message);
     } catch (const ArchiveWriteError& error) {
-        std::fprintf(stderr, "mkarc: %s\n", error.what());
+        PrintError(error.what());
     } catch (const CFileException& error) {
-        std::fprintf(stderr, "mkarc: %s\n", error.what());
+        PrintError(error.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "mkarc: out of memory\n");
+        PrintError("out of memory");
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "mkarc: %s\n", error.what());
+        PrintError(error.what());
     }
     return kExitError;
 }
