@@ -181,11 +181,16 @@ TEST(DemoArchives, EveryVoicedLineHasBothClips) {
             CScriptList list;
             ASSERT_TRUE(script::LoadScriptFile(DataFolder(), scriptName, list));
             long counter = -1;
+            bool replaying = false; // a □ＳＥＶ clip waits for the next text line
             for (const std::string& line : list.GetLines()) {
                 if (platform::MbContains(line, script::kBlockHeader) ||
                     platform::MbContains(line, script::kEndLine)) {
                     counter = -1;
+                    replaying = false;
                 } else if (platform::MbContains(line, script::kOpenBracket)) {
+                    // a line with its own clip would cut the replayed one at once
+                    EXPECT_FALSE(replaying && counter >= 0) << folder << " " << scriptName;
+                    replaying = false;
                     if (counter >= 0) {
                         char digits[32];
                         std::snprintf(digits, sizeof digits, "%06ld", counter++);
@@ -198,10 +203,14 @@ TEST(DemoArchives, EveryVoicedLineHasBothClips) {
                         ++voiced;
                     }
                 } else if (line.rfind(voiceStart, 0) == 0) {
-                    counter = std::atol(line.substr(10).c_str());
+                    // without an argument the counter is off
+                    counter = line.size() > 10 ? std::atol(line.substr(10).c_str()) : -1;
                 } else if (line.rfind(playVoice, 0) == 0) {
-                    EXPECT_TRUE(clips.count("EV" + line.substr(10) + ".ogg"))
-                        << folder << " " << line;
+                    ASSERT_GT(line.size(), 10u) << folder << " " << line;
+                    for (const char* prefix : {"EV", "JV"})
+                        EXPECT_TRUE(clips.count(prefix + line.substr(10) + ".ogg"))
+                            << folder << " " << prefix << " " << line;
+                    replaying = true;
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include "core/script/ScriptList.h"
 #include "core/script/ScriptWords.h"
 #include "core/script/Sections.h"
+#include "res/AlbumTables.h"
 #include "res/Cast.h"
 
 #include <map>
@@ -388,9 +389,15 @@ TEST(DemoScripts, TextsFitTheBoxesThatShowThem) {
             EXPECT_LE(sign.m_strEnglish.size(), 3u * 41) << name;
             CScriptList list = Load(name);
             std::string record;
-            if (script::FindSection(list, script::kSecRecord, record) == script::ValueKind::Absolute) {
+            if (script::FindSection(list, script::kSecRecord, record) ==
+                script::ValueKind::Absolute) {
                 const size_t colon = platform::MbFind(record, script::kColon);
                 ASSERT_NE(colon, std::string::npos) << name;
+                // the diary splits at the first colon: a second one would put
+                // the end of the Japanese text into the English one
+                EXPECT_EQ(platform::MbFind(record.substr(colon + 2), script::kColon),
+                          std::string::npos)
+                    << name;
                 EXPECT_LE(AsShown(record.substr(colon + 2)).size(), 3u * 40) << name;
             }
             bool found = false;
@@ -408,6 +415,64 @@ TEST(DemoScripts, TextsFitTheBoxesThatShowThem) {
             }
         }
     EXPECT_GT(bells, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The event pictures of heroine h that the lines from the cursor line to the
+// next end line show (□ＣＧＭ LVCG + her page + the number).
+void CollectPictures(CScriptList& list, int h, std::set<int>& numbers) {
+    const std::string show = J("□ＣＧＭ"),
+                      prefix = "LVCG" + std::string(h < 10 ? "0" : "") + std::to_string(h);
+    while (list.CurrentPos()) {
+        const std::string line = list.NextLine();
+        if (MbContains(line, script::kEndLine))
+            return;
+        const size_t at = line.find(prefix);
+        if (MbContains(line, show) && at != std::string::npos && line.size() >= at + 8)
+            numbers.insert(std::atoi(line.substr(at + 6, 2).c_str()));
+    }
+}
+
+// Her album's first 20 slots, all seen, give the ending its ninth picture:
+// each of their pictures must be shown by a block that one of her sections
+// sends the story to on some day, or by her ending.
+TEST(DemoScripts, EveryPictureOfTheFirstTwentyAlbumSlotsCanBeSeen) {
+    const std::string_view single[] = {script::kSecOpening, script::kSecVisit, script::kSecClosing,
+                                       script::kSecSameDay, script::kSecMonologue};
+    const std::string_view triple[] = {script::kSecTopic, script::kSecLeave};
+    for (int h = 0; h < script::kHeroineCount; ++h) {
+        std::set<int> shown;
+        for (int d = 0; d < script::kDayCount; ++d) {
+            CScriptList list = Load(script::DayScriptName(h, d));
+            std::vector<std::string> blocks;
+            bool found = false;
+            for (std::string_view word : single)
+                for (const std::string& v : SectionValues(list, word, found))
+                    if (!script::IsFalseValue(v))
+                        blocks.push_back(v);
+            for (std::string_view word : triple)
+                for (const std::string& v : SectionValues(list, word, found)) {
+                    std::string names[3];
+                    if (script::SplitBlockNames(v, names))
+                        blocks.insert(blocks.end(), names, names + 3);
+                }
+            for (std::string b : blocks) {
+                list.JumpToBlock(b);
+                if (!b.empty())
+                    CollectPictures(list, h, shown);
+            }
+        }
+        CScriptList ending = Load(script::EndingScriptName(h));
+        ending.Rewind();
+        CollectPictures(ending, h, shown);
+        for (int slot = 0; slot < 20; ++slot)
+            EXPECT_TRUE(shown.count(album::g_aCgOrder[h][slot]))
+                << "heroine " << h << " never sees picture " << album::g_aCgOrder[h][slot]
+                << " of album slot " << slot;
+    }
 }
 
 } // namespace

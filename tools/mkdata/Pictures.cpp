@@ -272,8 +272,8 @@ void PlayerFromBehind(Canvas& c, double cx, double bottom, double scale) {
     c.Circle(cx, bottom - 110 * scale, 34 * scale, Rgb::Hex(0x3B2F2F));
 }
 
-// The story's event pictures of each heroine (the scripts show 00 to 09); the
-// rest of her album slots get quieter views of her day.
+// The story's event pictures of each heroine (the scripts show 00 to 25); the
+// album viewer's last slots get quieter views of her day.
 struct EventScene {
     const char* caption;
     double evening; // 0 day, 1 dusk, 2 night
@@ -282,11 +282,32 @@ struct EventScene {
     int face; // expression class 0 smile, 1 troubled, 2 blushing, 3 eyes closed
 };
 const EventScene kEvents[] = {
-    {"First meeting", 0, 1.0, true, 0},   {"Talking about dreams", 0.2, 1.1, false, 0},
-    {"Sunset walk", 1, 0.9, true, 2},     {"The date", 0.1, 1.0, true, 2},
-    {"A quiet moment", 1, 1.6, false, 3}, {"Where we met", 1, 1.0, true, 0},
-    {"Another visit", 0, 1.0, false, 0},  {"A secret", 0.4, 1.3, false, 1},
-    {"A promise", 2, 1.5, false, 2},      {"Together", 2, 1.0, true, 3},
+    {"First meeting", 0, 1.0, true, 0},
+    {"Talking about dreams", 0.2, 1.1, false, 0},
+    {"Sunset walk", 1, 0.9, true, 2},
+    {"The date", 0.1, 1.0, true, 2},
+    {"A quiet moment", 1, 1.6, false, 3},
+    {"Where we met", 1, 1.0, true, 0},
+    {"Another visit", 0, 1.0, false, 0},
+    {"A secret", 0.4, 1.3, false, 1},
+    {"A promise", 2, 1.5, false, 2},
+    {"Together", 2, 1.0, true, 3},
+    {"Her favourite pastime", 0, 1.1, false, 0},
+    {"Around the city", 0.2, 0.9, true, 0},
+    {"Getting to know you", 0, 1.0, true, 0},
+    {"See you tomorrow", 1, 1.0, false, 0},
+    {"Just another day", 0, 0.9, false, 0},
+    {"You came again", 0, 1.0, true, 0},
+    {"A short walk", 1, 1.0, true, 2},
+    {"Good morning", 0, 1.2, false, 0},
+    {"Thinking of you", 2, 1.4, false, 2},
+    {"Remembering yesterday", 0.3, 1.3, false, 2},
+    {"Cheered up", 0, 1.1, false, 0},
+    {"A hard road", 0.4, 1.2, false, 1},
+    {"Evening already", 1, 1.0, false, 0},
+    {"A little shy", 0, 1.3, false, 1},
+    {"Side by side", 0.2, 1.0, true, 2},
+    {"A first kiss", 1, 1.6, false, 3},
 };
 
 void EventPicture(Canvas& c, int h, int n) {

@@ -170,6 +170,12 @@ public:
             Emit("□ＶＳＴ　" + Digits(m_next));
             return;
         }
+        if (line == "□ＶＳＴ") {
+            // The lines after a bare counter have no clips of their own.
+            m_voiced = false;
+            Emit(line);
+            return;
+        }
         if (line.rfind("［スクリプト：", 0) == 0) {
             m_voiced = false;
             Emit(line);
@@ -270,13 +276,13 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
     // The diary's record of the day.
     static const char* const recordsJ[] = {"{PLACEJ}で{N}を見かけた。",
                                            "{N}は{HOBBYJ}に夢中だった。", "{N}と少しだけ話した。",
-                                           "{N}の好きなもの：{LIKEJ}"};
+                                           "{N}の好きなものは{LIKEJ}。"};
     static const char* const recordsE[] = {"Saw {N} at the {PLACE}.", "{N} was busy with {HOBBY}.",
                                            "Had a short talk with {N}.", "{N} likes: {LIKE}"};
     s += "◆記録\r\n" +
          Abs(Fill(recordsJ[d % 4], v, "record") + "：" + Fill(recordsE[d % 4], v, "record"));
-    // Opening of the day: one heroine on every other day.
-    s += "◆前編\r\n" + Abs(d % 2 == 0 && (d * 5) % 12 == h ? "OPEN" : "ＦＡＬＳＥ");
+    // Opening of the day: one heroine on every other day, each of them in turn.
+    s += "◆前編\r\n" + Abs(d % 2 == 0 && (d / 2 * 5) % 12 == h ? "OPEN" : "ＦＡＬＳＥ");
     // Main scene: the date on a date day, else a visit by how well they know each other.
     s += "◆本編\r\n";
     s += Check(v, Weeks(today), 1, "1000", "ＡＮＤ out together today");
@@ -297,7 +303,7 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
     // Closing scene on every third day for a heroine seen today.
     s += "◆後編\r\n";
     if (d % 3 == 2) {
-        s += Check(v, Weeks(today), 1, "11000000", "ＯＲ visited or went out today");
+        s += Check(v, Weeks(today), 1, "10001000", "ＯＲ visited or went out today");
         s += Row("CLOSE") + Row("ＦＡＬＳＥ");
     } else {
         s += Abs("ＦＡＬＳＥ");
