@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,17 +49,24 @@ void BM_RegSetDword(benchmark::State& state) {
 }
 BENCHMARK(BM_RegSetDword);
 
+// "00".."99": the value names of the album record.
+std::string TwoDigits(int i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%02d", i);
+    return name;
+}
+
 // The album record: thirteen DWORD values read, then rewritten.
 void BM_PictureRecordUpdate(benchmark::State& state) {
     const std::string key = "Software\\Kestrin\\VLM Album\\Album";
     for (auto _ : state) {
         uint32_t words[13] = {};
         for (int i = 0; i < 13; ++i) {
-            const std::string name = (i < 10 ? "0" : "") + std::to_string(i);
+            const std::string name = TwoDigits(i);
             words[i] = platform::RegQueryDword(key, name).value_or(0);
         }
         for (int i = 0; i < 13; ++i) {
-            const std::string name = (i < 10 ? "0" : "") + std::to_string(i);
+            const std::string name = TwoDigits(i);
             platform::RegSetDword(key, name, words[i] ^ 1u);
         }
     }
