@@ -37,7 +37,7 @@ const std::array<NameRow, kNameRowCount> kNameTable = {{
     {"楓花",   "Fuuka",    "Fiona",    "フィオナ",   nullptr},
     {"長谷川", "Hasegawa", "Harrison", "ハリソン",   nullptr},
     {"桜井",   "Sakurai",  "Sterling", "スターリング", nullptr},
-    {"藤原",   "Fujiwara", "Fielding", "フィールド", nullptr},
+    {"藤原",   "Fujiwara", "Fielder",  "フィールダー", nullptr},
     {"水瀬",   "Minase",   "Mitchell", "ミッチェル", nullptr},
     {"神崎",   "Kanzaki",  "Kendall",  "ケンダル",   nullptr},
     {"健吾",   "Kengo",    "Kevin",    "ケヴィン",   nullptr},
