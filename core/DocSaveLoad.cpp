@@ -8,6 +8,7 @@
 #include "core/SaveFile.h"
 #include "panels/PanelDlg.h"
 #include "platform/Profile.h"
+#include "res/Menus.h"
 
 namespace {
 
@@ -75,6 +76,18 @@ std::string DialogFolder() {
 
 } // namespace
 
+void CVoskDoc::OnFileSaveCommand(wxCommandEvent&) {
+    OnFileSave();
+}
+
+void CVoskDoc::OnFileOpenCommand(wxCommandEvent&) {
+    OnFileOpen();
+}
+
+void CVoskDoc::OnUpdateFileCommand(wxUpdateUIEvent& event) {
+    event.Enable(true);
+}
+
 void CVoskDoc::OnFileSave() {
     docio::FileDialogRequest request;
     request.save = true;
@@ -130,3 +143,13 @@ bool CVoskDoc::LoadGame(const std::string& path) {
     ApplySaveState(*this, state);
     return true;
 }
+
+// The document's command table (the frame routes menu, accelerator and
+// toolbar commands to it).
+// clang-format off
+wxBEGIN_EVENT_TABLE(CVoskDoc, wxEvtHandler)
+    EVT_MENU(res::ID_FILE_SAVE, CVoskDoc::OnFileSaveCommand)
+    EVT_MENU(res::ID_FILE_OPEN, CVoskDoc::OnFileOpenCommand)
+    EVT_UPDATE_UI(res::ID_FILE_SAVE, CVoskDoc::OnUpdateFileCommand)
+    EVT_UPDATE_UI(res::ID_FILE_OPEN, CVoskDoc::OnUpdateFileCommand)
+wxEND_EVENT_TABLE()

@@ -210,6 +210,15 @@ public:
     CScriptList m_scripts[kHeroines];
     CScriptList m_records[kHeroines];
     CDaySign m_daySigns[kHeroines][kDays];
+
+private:
+    // The File menu's Save and Open commands (and their accelerators and
+    // toolbar buttons), routed to the document by the frame; both are always
+    // available.
+    void OnFileSaveCommand(wxCommandEvent& event);
+    void OnFileOpenCommand(wxCommandEvent& event);
+    void OnUpdateFileCommand(wxUpdateUIEvent& event);
+    wxDECLARE_EVENT_TABLE();
 };
 
 // The one document, set by its constructor (null before and after).

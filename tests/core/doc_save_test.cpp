@@ -11,6 +11,7 @@
 #include "core/SaveFile.h"
 #include "core/VoskDoc.h"
 #include "platform/Profile.h"
+#include "res/Menus.h"
 #include "tests/support/TestHome.h"
 
 namespace {
@@ -82,6 +83,21 @@ TEST_F(DocSaveTest, SaveDialogAndProfileValues) {
     EXPECT_EQ(requests.back().fileName, "VOSK0519.vld");
     EXPECT_EQ(requests.back().initialFolder, folder.Path().string() + "/");
     EXPECT_EQ(platform::GetProfileString("file", "last"), PathOf("mine.vld"));
+}
+
+TEST_F(DocSaveTest, FileCommandsReachTheDocumentAndAreAlwaysEnabled) {
+    for (const int command : {int(res::ID_FILE_SAVE), int(res::ID_FILE_OPEN)}) {
+        requests.clear();
+        wxCommandEvent menu(wxEVT_MENU, command);
+        EXPECT_TRUE(doc->ProcessEventLocally(menu)) << command;
+        ASSERT_EQ(requests.size(), 1u) << command;
+        EXPECT_EQ(requests[0].save, command == res::ID_FILE_SAVE);
+
+        wxUpdateUIEvent update(command);
+        update.Enable(false);
+        EXPECT_TRUE(doc->ProcessEventLocally(update)) << command;
+        EXPECT_TRUE(update.GetSetEnabled() && update.GetEnabled()) << command;
+    }
 }
 
 TEST_F(DocSaveTest, SaveThatCannotBeWrittenSaysSo) {
