@@ -476,3 +476,142 @@ TEST(DemoScripts, EveryPictureOfTheFirstTwentyAlbumSlotsCanBeSeen) {
 }
 
 } // namespace
+
+namespace {
+
+// The argument forms of the command words: W (after the word, single-byte
+// blanks trimmed, then through the first full-width space if one remains), M
+// (the same, but only a leading full-width space goes), L (the first eight
+// bytes go, then as W).
+std::string TrimBlanks(std::string s) {
+    while (!s.empty() && (s[0] == ' ' || s[0] == '\t'))
+        s.erase(0, 1);
+    return s;
+}
+std::string ThroughFirstSpace(std::string s) {
+    const size_t at = platform::MbFind(s, script::kIdeoSpace);
+    return at == std::string::npos ? s : s.substr(at + 2);
+}
+std::string FormM(const std::string& line, const std::string& word) {
+    std::string rest = TrimBlanks(line.substr(platform::MbFind(line, word) + word.size()));
+    return rest.rfind(script::kIdeoSpace, 0) == 0 ? rest.substr(2) : rest;
+}
+std::string FormL(const std::string& line) {
+    return ThroughFirstSpace(TrimBlanks(line.substr(8)));
+}
+
+std::vector<std::string> SplitAt(std::string s, const std::string& sep) {
+    std::vector<std::string> out;
+    for (size_t at; (at = platform::MbFind(s, sep)) != std::string::npos;
+         s.erase(0, at + sep.size()))
+        out.push_back(s.substr(0, at));
+    out.push_back(s);
+    return out;
+}
+
+bool AllOf(const std::string& s, bool (*pred)(char)) {
+    for (char c : s)
+        if (!pred(c))
+            return false;
+    return !s.empty();
+}
+
+// Each command line holds what its handler reads: the engine reports nothing
+// and a malformed argument silently changes the story.
+TEST(DemoScripts, EveryCommandLineHasTheArgumentItsCommandReads) {
+    const std::string act = J("□ＡＣＴ"), map = J("□ＭＡＰ"), select = J("□ＳＬＴ"),
+                      add = J("□ＡＤＤ"), compare = J("□ＣＭＰ"), branch = J("□ＢＲＡ"),
+                      check = std::string(script::kCheck), on = J("ＯＮ"), off = J("ＯＦＦ"),
+                      colon = std::string(script::kColon), box = J("□");
+    const std::string letters = J("ＡＢＣＤＥＦＧＨＩＪＫＬ"), digits = J("０１２３４５６７８９");
+    auto fullWidthIndex = [](const std::string& set, const std::string& two) {
+        for (size_t i = 0; i + 2 <= set.size(); i += 2)
+            if (set.compare(i, 2, two) == 0)
+                return int(i / 2);
+        return -1;
+    };
+    script::ConditionContext context;
+    context.dayFlags = [](int, int) { return 0; };
+    context.characterOf = [](std::string_view) { return 0; };
+    for (const std::string& name : AllScriptNames()) {
+        CScriptList list = Load(name);
+        const std::vector<std::string> lines(list.GetLines().begin(), list.GetLines().end());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const std::string where = name + ": " + line;
+            const bool header = line.rfind(script::kBlockHeader, 0) == 0;
+            if (!header && MbContains(line, script::kOpenBracket))
+                continue; // a text line, whatever else it holds
+            // every command word begins its line (form L cuts eight bytes)
+            const size_t word = platform::MbFind(line, box);
+            if (word != std::string::npos)
+                EXPECT_EQ(word, 0u) << where;
+            if (line.rfind(act, 0) == 0) {
+                const std::string rest = ThroughFirstSpace(TrimBlanks(line.substr(8)));
+                const size_t space =
+                    std::min(platform::MbFind(rest, script::kIdeoSpace), rest.find(' '));
+                ASSERT_NE(space, std::string::npos) << where;
+                const std::string last = rest.substr(space + (rest[space] == ' ' ? 1 : 2));
+                EXPECT_TRUE(last == on || last == off) << where;
+                std::string number = rest.substr(0, space);
+                int index = 0;
+                for (size_t k = 0; k < number.size(); k += platform::MbCharLength(number, k)) {
+                    const int full = fullWidthIndex(digits, number.substr(k, 2));
+                    ASSERT_TRUE(full >= 0 || std::isdigit(uint8_t(number[k]))) << where;
+                    index = index * 10 + (full >= 0 ? full : number[k] - '0');
+                }
+                EXPECT_LT(index, cast::kCharacterCount) << where;
+            } else if (line.rfind(map, 0) == 0) {
+                const std::string cell = FormM(line, map);
+                ASSERT_GE(cell.size(), 4u) << where;
+                EXPECT_GE(fullWidthIndex(letters, cell.substr(0, 2)), 0) << where;
+                const std::string row = TrimBlanks(cell.substr(2));
+                ASSERT_EQ(row.size(), 2u) << where;
+                // the city picture is 540 pixels high: rows 0..7
+                const int r = fullWidthIndex(digits, row);
+                EXPECT_TRUE(r >= 0 && r <= 7) << where;
+            } else if (line.rfind(select, 0) == 0) {
+                const std::vector<std::string> answers = SplitAt(FormM(line, select), colon);
+                ASSERT_EQ(answers.size(), 6u) << where;
+                for (size_t k = 0; k < answers.size(); ++k) {
+                    EXPECT_FALSE(answers[k].empty()) << where;
+                    if (k >= 3) {
+                        EXPECT_TRUE(IsPlainEnglish(answers[k])) << where;
+                    }
+                }
+            } else if (line.rfind(add, 0) == 0 || line.rfind(compare, 0) == 0) {
+                // an ASCII number: full-width digits would count as nothing
+                EXPECT_TRUE(AllOf(FormL(line), [](char c) { return c >= '0' && c <= '9'; }))
+                    << where;
+            } else if (line.rfind(branch, 0) == 0) {
+                EXPECT_FALSE(FormL(line).empty()) << where;
+            } else if (line.rfind(check, 0) == 0) {
+                // a malformed condition leaves its section without a value
+                int threshold = 0;
+                script::Condition condition;
+                EXPECT_TRUE(script::ParseCondition(line, context, threshold, condition)) << where;
+                EXPECT_EQ(condition.days.size(), 28u) << where;
+            } else if (header || line.rfind(script::kLabel, 0) == 0) {
+                // the search for the name lands on this very line, not on an
+                // earlier one that also holds it
+                std::string target =
+                    header ? line.substr(script::kBlockHeader.size(),
+                                         line.size() - script::kBlockHeader.size() - 2)
+                           : FormL(line);
+                list.Rewind();
+                for (size_t k = 0; k < i; ++k)
+                    list.NextLine();
+                const auto own = list.CurrentPos();
+                list.Rewind();
+                if (header)
+                    list.JumpToBlock(target);
+                else
+                    list.JumpToLabel(target);
+                ASSERT_FALSE(target.empty()) << where;
+                EXPECT_TRUE(list.CurrentPos() == own) << where;
+            }
+        }
+    }
+}
+
+} // namespace
