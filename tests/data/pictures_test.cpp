@@ -168,3 +168,40 @@ TEST(DemoPictures, AlbumMasksDarkenWithoutBlackingOut) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t PixelAt(const CBitmap& bmp, int x, int y) {
+    // 24-bit rows are stored bottom-up
+    const uint8_t* px =
+        bmp.GetBits() + size_t(bmp.GetHeight() - 1 - y) * bmp.GetStride() + 3 * size_t(x);
+    return uint32_t(px[0]) | uint32_t(px[1]) << 8 | uint32_t(px[2]) << 16;
+}
+
+// A Japanese extension is copied below the collapsed card, not at its own
+// place in the sheet: the corners of the text it shows must fall inside the
+// extension's text box, which is drawn like the sheet's other text boxes.
+TEST(DemoPictures, JapaneseTextOfAnOpenExtensionFallsInItsBox) {
+    struct Corner {
+        const char* sheet;
+        int refX, refY; // inside a text box of the collapsed card
+        int x, y;       // a corner of the Japanese text, as the sheet holds it
+    };
+    // Guide: extension (0, 242) shown at (0, 223), lines at y 248..292 from x 25,
+    // 34 bytes wide. Bell: lower part (0, 159) shown at (0, 96), line box
+    // (115, 116) 145x22.
+    const Corner corners[] = {
+        {"PART_OBJ.BMP", 152, 183, 25, 248 - 223 + 242},
+        {"PART_OBJ.BMP", 152, 183, 25 + 34 * 7, 292 - 223 + 242},
+        {"PART_PBL.BMP", 187, 50, 116, 117 - 96 + 159},
+        {"PART_PBL.BMP", 187, 50, 259, 137 - 96 + 159},
+    };
+    for (const Corner& c : corners) {
+        const CBitmap bmp = LoadEntry(c.sheet);
+        ASSERT_GT(bmp.GetHeight(), c.y) << c.sheet;
+        EXPECT_EQ(PixelAt(bmp, c.x, c.y), PixelAt(bmp, c.refX, c.refY))
+            << c.sheet << " at " << c.x << ", " << c.y;
+    }
+}
+
+} // namespace

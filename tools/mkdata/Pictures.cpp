@@ -65,13 +65,20 @@ void Well(Canvas& c, const Box& b) {
     c.Fill({b.x + 1, b.y + 1, b.w - 2, b.h - 2}, kWell);
 }
 
-// A small right-pointing triangle marks the translation toggle.
-void ToggleGlyph(Canvas& c, double x, double y, double w, double h) {
+// A small right-pointing triangle marks the translation toggle; an open
+// extension shows it pointing down at the same place, where a click closes it.
+void ToggleGlyph(Canvas& c, double x, double y, double w, double h, bool open = false) {
     c.Fill({x, y, w, h}, kPaper);
     cairo_t* cr = c.Cr();
-    cairo_move_to(cr, x + 2, y + 1);
-    cairo_line_to(cr, x + w - 2, y + h / 2);
-    cairo_line_to(cr, x + 2, y + h - 1);
+    if (open) {
+        cairo_move_to(cr, x + 1, y + 2);
+        cairo_line_to(cr, x + w - 1, y + 2);
+        cairo_line_to(cr, x + w / 2, y + h - 1);
+    } else {
+        cairo_move_to(cr, x + 2, y + 1);
+        cairo_line_to(cr, x + w - 2, y + h / 2);
+        cairo_line_to(cr, x + 2, y + h - 1);
+    }
     cairo_close_path(cr);
     cairo_set_source_rgb(cr, kAccent.r, kAccent.g, kAccent.b);
     cairo_fill(cr);
@@ -604,8 +611,12 @@ void BellSheet(Canvas& c) {
     PanelBody(c, {0, 0, 285, 159}, Rgb::Hex(0x7E57C2));
     Well(c, {12, 12, 82, 82});
     Well(c, {102, 12, 172, 110});
+    // The lower part goes to (0, 96) of the open card: the Japanese line box
+    // (115, 116) lies in its well, the name plate and OK button below it, and
+    // the toggle (13, 97) keeps its mark.
     PanelBody(c, {0, 159, 285, 88}, Rgb::Hex(0x7E57C2));
-    Well(c, {12, 162, 261, 50});
+    Well(c, {108, 172, 166, 36});
+    ToggleGlyph(c, 13, 160, 10, 10, true);
     for (int h = 0; h < 12; ++h)
         Portrait(c, {double(h % 3) * 80, 247 + 80.0 * (h / 3), 80, 80}, h);
     for (int h = 0; h < 12; ++h)
@@ -654,8 +665,12 @@ void GuideSheet(Canvas& c) {
     PanelBody(c, {0, 0, 304, 242}, kAccent);
     Well(c, {20, 19, 264, 96});
     Well(c, {20, 143, 264, 80});
-    PanelBody(c, {0, 242, 304, 114}, kAccent);
-    Well(c, {18, 242 + 2, 268, 56});
+    // The extension goes to (0, 223) of the open panel, whose client ends at
+    // 313: its rows 242..331 show, holding the Japanese lines at 248, 263 and
+    // 278 and the toggle's mark at (19, 224).
+    PanelBody(c, {0, 242, 304, 90}, kAccent);
+    Well(c, {18, 242 + 22, 268, 52});
+    ToggleGlyph(c, 19, 243, 15, 10, true);
     ToggleGlyph(c, 0, 332, 15, 10);
 }
 
