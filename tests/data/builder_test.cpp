@@ -71,6 +71,8 @@ TEST(DemoBuilder, RefusesABadSourceLineNamingFileAndLine) {
          "a character that code page 932 cannot hold"},
         {"script/visits.txt", 14, "@{N}:驚き | {NOSUCHKEY} | Oh?", "no value for {NOSUCHKEY}"},
         {"script/visits.txt", 14, "@誰か | あれ？ | Oh?", "unknown speaker"},
+        {"script/visits.txt", 14, "@{N}:微笑み | あれ？ | Oh?", "unknown expression"},
+        {"script/visits.txt", 14, "@{N}:驚き | あれ？ |", "needs its Japanese and English line"},
         {"script/fortunes.txt", 3, "only one half", "a fortune is Japanese | English"},
     };
     for (const BadSource& c : cases) {

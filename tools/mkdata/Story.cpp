@@ -145,6 +145,16 @@ std::string SpokenEnglish(std::string s) {
     return out;
 }
 
+// The expression words of speaker tags; any other word would show her usual face.
+bool IsExpression(const std::string& word) {
+    static const char* const kWords[] = {"通常",   "笑顔",     "怒り", "驚き", "真剣", "困り",
+                                         "悲しい", "はじらい", "キス", "Ｈ１", "Ｈ２", "Ｈ３"};
+    for (const char* w : kWords)
+        if (word == w)
+            return true;
+    return false;
+}
+
 int SpeakerOf(const std::string& name) {
     for (int i = 0; i < cast::kCharacterCount; ++i)
         if (name == cast::kCharacters[i].givenJ)
@@ -203,6 +213,10 @@ private:
         const std::vector<std::string> f = SplitBars(body);
         if (f.size() < 3 || f.size() > 4)
             throw SourceError(where + ": a text entry is speaker | Japanese | English [| kana]");
+        // An empty line vanishes when the script is loaded, and the entry
+        // would take the next script line as its text.
+        if (f[1].empty() || f[2].empty())
+            throw SourceError(where + ": a text entry needs its Japanese and English line");
         std::string speaker = f[0], expression;
         const size_t colon = speaker.find(':');
         if (colon != std::string::npos) {
@@ -212,6 +226,8 @@ private:
         const int who = SpeakerOf(speaker);
         if (who < 0)
             throw SourceError(where + ": unknown speaker " + speaker);
+        if (!expression.empty() && !IsExpression(expression))
+            throw SourceError(where + ": unknown expression " + expression);
         Emit("［" + speaker + (expression.empty() ? "" : "：" + expression) + "］");
         Emit(f[1]);
         Emit(f[2]);
