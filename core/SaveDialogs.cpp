@@ -22,6 +22,11 @@ MessageFn& MessageHook() {
     return fn;
 }
 
+ConfirmFn& ReplaceHook() {
+    static ConfirmFn fn;
+    return fn;
+}
+
 // Puts the process's current folder back at the end of its scope.
 class KeepCurrentFolder {
 public:
@@ -68,6 +73,22 @@ std::optional<std::string> DesktopFileDialog(const FileDialogRequest& r) {
     return path;
 }
 
+bool DesktopReplaceQuestion(const std::string& path) {
+    if (!wxTheApp)
+        return true; // no one to ask: the save goes ahead as chosen
+    const wxString text = wxString::FromUTF8(path) + " already exists.\nDo you want to replace it?";
+    return wxMessageBox(text, wxTheApp->GetAppDisplayName(), wxYES_NO | wxICON_EXCLAMATION,
+                        MainWindow()) == wxYES;
+}
+
+// The path with "." + extension added when its file name has none.
+std::string WithExtension(const std::string& path, const std::string& extension) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const bool hasOne = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return hasOne || extension.empty() ? path : path + "." + extension;
+}
+
 void DesktopMessage(const std::string& text) {
     if (wxTheApp)
         wxMessageBox(wxString::FromUTF8(text), wxTheApp->GetAppDisplayName(), wxOK, MainWindow());
@@ -88,8 +109,28 @@ void SetMessageBox(MessageFn fn) {
     MessageHook() = std::move(fn);
 }
 
+void SetReplaceQuestion(ConfirmFn fn) {
+    ReplaceHook() = std::move(fn);
+}
+
 std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
-    return DialogHook() ? DialogHook()(request) : DesktopFileDialog(request);
+    FileDialogRequest shown = request;
+    while (true) {
+        const std::optional<std::string> typed =
+            DialogHook() ? DialogHook()(shown) : DesktopFileDialog(shown);
+        if (!typed || !shown.save)
+            return typed;
+        const std::string path = WithExtension(*typed, shown.defaultExtension);
+        if (path == *typed || ::access(path.c_str(), F_OK) != 0)
+            return path;
+        if (ReplaceHook() ? ReplaceHook()(path) : DesktopReplaceQuestion(path))
+            return path;
+        // Not replaced: choose again, starting from the completed name.
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos)
+            shown.initialFolder = path.substr(0, slash + 1);
+        shown.fileName = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    }
 }
 
 void ShowMessage(const std::string& text) {

@@ -11,21 +11,28 @@ namespace docio {
 
 struct FileDialogRequest {
     bool save = false;            // a Save dialog (asks before overwriting), else Open
-    std::string defaultExtension; // without its dot; "" for none
+    std::string defaultExtension; // without its dot; "" for none; added to a name typed without one
     std::string fileName;         // the proposed file name
     std::string filter;           // "Name (*.ext)|*.ext|...||"
     std::string initialFolder;
 };
 
-// Returns the chosen path, or nothing when the dialog was cancelled.
+// Returns the chosen path as typed, or nothing when the dialog was cancelled.
 using FileDialogFn = std::function<std::optional<std::string>(const FileDialogRequest&)>;
 using MessageFn = std::function<void(const std::string& text)>;
+// Asks whether the existing file path may be replaced.
+using ConfirmFn = std::function<bool(const std::string& path)>;
 
-// Replaces the dialog or the message box; an empty function restores the
-// desktop's own.
+// Replaces the dialog, the message box or the replace question; an empty
+// function restores the desktop's own.
 void SetFileDialog(FileDialogFn fn);
 void SetMessageBox(MessageFn fn);
+void SetReplaceQuestion(ConfirmFn fn);
 
+// Shows the dialog. A save name typed without an extension gets the default
+// one; if that names an existing file, which the dialog itself could not
+// know, the player is asked before it is replaced, and "No" shows the dialog
+// again with the completed name.
 std::optional<std::string> RunFileDialog(const FileDialogRequest& request);
 void ShowMessage(const std::string& text);
 

@@ -26,13 +26,22 @@ protected:
         doc = std::make_unique<CVoskDoc>();
         docio::SetFileDialog([this](const docio::FileDialogRequest& r) {
             requests.push_back(r);
-            return answer;
+            if (answers.empty())
+                return answer;
+            const std::optional<std::string> next = answers.front();
+            answers.erase(answers.begin());
+            return next;
         });
         docio::SetMessageBox([this](const std::string& text) { messages.push_back(text); });
+        docio::SetReplaceQuestion([this](const std::string& path) {
+            questions.push_back(path);
+            return replace;
+        });
     }
     ~DocSaveTest() override {
         docio::SetFileDialog({});
         docio::SetMessageBox({});
+        docio::SetReplaceQuestion({});
     }
     std::string PathOf(const std::string& name) const { return (folder.Path() / name).string(); }
     // A game in the middle of day 13: the live state differs from the day start.
@@ -57,6 +66,9 @@ protected:
     vlmtest::ScopedTempDir folder;
     std::unique_ptr<CVoskDoc> doc;
     std::optional<std::string> answer;
+    std::vector<std::optional<std::string>> answers; // taken first, one per dialog
+    bool replace = true;
+    std::vector<std::string> questions;
     std::vector<docio::FileDialogRequest> requests;
     std::vector<std::string> messages;
 };
@@ -98,6 +110,37 @@ TEST_F(DocSaveTest, FileCommandsReachTheDocumentAndAreAlwaysEnabled) {
         EXPECT_TRUE(doc->ProcessEventLocally(update)) << command;
         EXPECT_TRUE(update.GetSetEnabled() && update.GetEnabled()) << command;
     }
+}
+
+TEST_F(DocSaveTest, NameWithoutExtensionAsksBeforeReplacingTheSave) {
+    vlmtest::WriteFileBytes(PathOf("mine.vld"), "old");
+    // Typed "mine" while "mine.vld" exists: asked; "No" shows the dialog again
+    // with the completed name, and cancelling it saves nothing.
+    replace = false;
+    answers = {PathOf("mine"), std::nullopt};
+    doc->OnFileSave();
+    EXPECT_EQ(questions, std::vector<std::string>{PathOf("mine.vld")});
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].fileName, "mine.vld");
+    EXPECT_EQ(requests[1].initialFolder, folder.Path().string() + "/");
+    EXPECT_EQ(vlmtest::ReadFileBytes(PathOf("mine.vld")), "old");
+    EXPECT_EQ(platform::GetProfileString("file", "last"), "");
+
+    // "Yes" replaces it.
+    replace = true;
+    questions.clear();
+    answers = {PathOf("mine")};
+    doc->OnFileSave();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(fs::file_size(PathOf("mine.vld")), save::kEmptyVldBytes);
+
+    // A name typed in full was the dialog's own question; a new name needs none.
+    questions.clear();
+    answers = {PathOf("mine.vld"), PathOf("fresh")};
+    doc->OnFileSave();
+    doc->OnFileSave();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(fs::exists(PathOf("fresh.vld")));
 }
 
 TEST_F(DocSaveTest, SaveThatCannotBeWrittenSaysSo) {
