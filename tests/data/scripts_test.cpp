@@ -544,8 +544,9 @@ TEST(DemoScripts, EveryCommandLineHasTheArgumentItsCommandReads) {
                 continue; // a text line, whatever else it holds
             // every command word begins its line (form L cuts eight bytes)
             const size_t word = platform::MbFind(line, box);
-            if (word != std::string::npos)
+            if (word != std::string::npos) {
                 EXPECT_EQ(word, 0u) << where;
+            }
             if (line.rfind(act, 0) == 0) {
                 const std::string rest = ThroughFirstSpace(TrimBlanks(line.substr(8)));
                 const size_t space =
