@@ -1,5 +1,7 @@
 #include "core/VoskApp.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -200,6 +202,17 @@ private:
     CSingleDocTemplate& m_template;
 };
 
+// A request to end (logout, kill) closes the main window like its close box,
+// so the settings are written back. Before the main window exists nothing is
+// kept yet and the program simply ends. Installed before anything else takes
+// the signals, it also keeps the sound library from swallowing them.
+void OnTerminateSignal(int signal) {
+    auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+    if (!frame)
+        std::_Exit(128 + signal);
+    frame->Close(true);
+}
+
 } // namespace
 
 CVoskApp::CVoskApp() {
@@ -227,6 +240,8 @@ int CVoskApp::OnExit() {
 }
 
 bool CVoskApp::InitInstance() {
+    SetSignalHandler(SIGTERM, OnTerminateSignal);
+    SetSignalHandler(SIGINT, OnTerminateSignal);
     InitDataPath();
     const CommandLineInfo cmdInfo = ParseCommandLine(m_args);
     if (!ListTopLevelWindows().empty() && PassToRunningInstance(cmdInfo))
