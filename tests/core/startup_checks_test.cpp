@@ -361,8 +361,9 @@ TEST_F(StartupChecks, HandOverToARunningWindowOfTheGamesClass) {
         EXPECT_EQ(app.PassToRunningInstance(info), c.taken);
         EXPECT_EQ(offered, c.offered);
         EXPECT_EQ(foreground, c.taken);
-        if (c.offered > 0)
+        if (c.offered > 0) {
             EXPECT_EQ(atomSeen, save.string());
+        }
         // The atom never outlives the hand-over.
         EXPECT_FALSE(platform::GlobalAtomExists(save.string()));
     }
