@@ -317,6 +317,9 @@ TEST(DemoScripts, AvailabilityTableHasTwelveRowsOfTwentyEightCells) {
             EXPECT_TRUE(cell == open || cell == closed || cell == absent) << h << "/" << d;
             openOnDay[d] += cell == open;
         }
+        // her ending is chosen during a visit on the last day
+        EXPECT_EQ(line.substr(2 * 27, 2), open)
+            << "heroine " << h << " cannot be visited on day 27";
     }
     for (int d = 0; d < 28; ++d)
         EXPECT_GE(openOnDay[d], 3) << "day " << d << " leaves too few to visit";
