@@ -27,6 +27,7 @@
 #include "platform/Profile.h"
 #include "platform/System.h"
 #include "platform/TickCount.h"
+#include "res/Menus.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -213,6 +214,35 @@ TEST_F(GameStart, NameDialogThenTitleThenSlideshowAndSettingsAtExit) {
     // The file is refused by the loader; the new game goes on.
     EXPECT_EQ(g_pDoc->m_nMode, kModePlay);
     EXPECT_EQ(g_pDoc->m_pTitle, nullptr);
+
+    // A modal loop (a dialog, a message box) suspends the game: time passes,
+    // nothing steps until the main loop runs again.
+    g_pDoc->m_nMode = kModeTitle;
+    g_pDoc->ReleaseMediaObjects();
+    RunLoop(200);
+    EXPECT_EQ(g_pDoc->m_pTitle, nullptr) << "the title started inside a nested loop";
+    Pump(100);
+    ASSERT_NE(g_pDoc->m_pTitle, nullptr);
+
+    // Printing is offered by the view; the About box runs modally.
+    wxUpdateUIEvent printState(res::ID_FILE_PRINT);
+    printState.Enable(false);
+    app->GetDocTemplate()->GetFrame()->ProcessWindowEvent(printState);
+    EXPECT_TRUE(printState.GetEnabled());
+    wxTimer aboutCloser;
+    std::string aboutCaption;
+    aboutCloser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                aboutCaption = dialog->GetTitle().utf8_string();
+                dialog->EndModal(wxID_OK);
+                aboutCloser.Stop();
+            }
+    });
+    aboutCloser.Start(50);
+    wxCommandEvent about(wxEVT_MENU, res::ID_APP_ABOUT);
+    app->GetDocTemplate()->GetFrame()->ProcessWindowEvent(about);
+    EXPECT_EQ(aboutCaption, "Velmora Version");
 
     // A second start while the game runs ends at once, leaving the atom.
     const std::string program = std::string(VLM_BIN_DIR) + "/Vosk";
