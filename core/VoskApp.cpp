@@ -8,7 +8,6 @@
 
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
-#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 #include "core/AboutDlg.h"
@@ -218,7 +217,6 @@ void OnTerminateSignal(int signal) {
 CVoskApp::CVoskApp() {
     Bind(wxEVT_IDLE, &CVoskApp::OnIdleEvent, this);
     Bind(wxEVT_MENU, &CVoskApp::OnFileNew, this, res::ID_FILE_NEW);
-    Bind(wxEVT_MENU, &CVoskApp::OnFileOpen, this, res::ID_FILE_OPEN);
     Bind(wxEVT_MENU, &CVoskApp::OnAbout, this, res::ID_APP_ABOUT);
 }
 
@@ -459,16 +457,6 @@ void CVoskApp::OnIdleEvent(wxIdleEvent& event) {
 void CVoskApp::OnFileNew(wxCommandEvent&) {
     if (m_pTemplate)
         m_pTemplate->OpenNew();
-}
-
-void CVoskApp::OnFileOpen(wxCommandEvent&) {
-    if (!m_pTemplate)
-        return;
-    wxFileDialog dialog(m_pTemplate->GetFrame(), wxFileSelectorPromptStr, "", "",
-                        "VLM Document(*.vld)|*.vld|All files (*.*)|*",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
-        m_pTemplate->OpenDocumentFile(dialog.GetPath().utf8_string());
 }
 
 void CVoskApp::OnAbout(wxCommandEvent&) {

@@ -135,7 +135,6 @@ public:
 private:
     void OnIdleEvent(wxIdleEvent& event);
     void OnFileNew(wxCommandEvent& event);
-    void OnFileOpen(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void AcceptDroppedFiles();
     bool RunUserNameDialog();

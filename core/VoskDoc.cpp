@@ -14,6 +14,7 @@
 #include "media/Sound.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
+#include "res/Cast.h"
 #include "res/Menus.h"
 
 CVoskDoc* g_pDoc = nullptr;
@@ -29,13 +30,6 @@ constexpr const char* kTitleMusic = "TITLE.ogg";
 constexpr int kMessageSlot = 0;
 constexpr int kMapSlot = 4;
 constexpr int kGuideSlot = 7;
-
-// The players' default names: Latin given and family name, Japanese family
-// and given name.
-constexpr const char* kDefaultGiven = "Ren";
-constexpr const char* kDefaultFamily = "Asagiri";
-constexpr const char* kDefaultFamilyJ = "朝霧";
-constexpr const char* kDefaultGivenJ = "蓮";
 
 std::string Cp932(const char* utf8) {
     return platform::Utf8ToCp932(utf8).value_or("");
@@ -54,8 +48,8 @@ wxWindow* MainWindowForPanels() {
 } // namespace
 
 CGameSettings::CGameSettings()
-    : m_strName{kDefaultGiven, kDefaultFamily}, m_strNameJ{Cp932(kDefaultFamilyJ),
-                                                           Cp932(kDefaultGivenJ)} {}
+    : m_strName{cast::kPlayerGivenLatin, cast::kPlayerFamilyLatin},
+      m_strNameJ{Cp932(cast::kPlayerFamilyJ), Cp932(cast::kPlayerGivenJ)} {}
 
 void CGameSettings::Read() {
     m_nScreen = platform::GetProfileInt(kPref, "screen", 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -39,9 +40,12 @@ void RefreshMimeDatabase(const std::string& mimeFolder) {
         MimeRefresh()(mimeFolder);
         return;
     }
-    // Asynchronous: the start-up never waits for the desktop's tools.
-    wxString command = "update-mime-database \"" + wxString::FromUTF8(mimeFolder) + "\"";
-    wxExecute(command, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
+    // Asynchronous: the start-up never waits for the desktop's tools. The folder
+    // goes as its own argument, so no character of it is read by a shell.
+    const std::wstring program = L"update-mime-database";
+    const std::wstring folder = wxString::FromUTF8(mimeFolder).ToStdWstring();
+    const wchar_t* const argv[] = {program.c_str(), folder.c_str(), nullptr};
+    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
 }
 
 std::string XmlEscape(const std::string& text) {
