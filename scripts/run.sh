@@ -5,8 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLM_TESTS=OFF -DVLM_BENCH=OFF
 cmake --build build/release
-if [ -x build/release/bin/Vosk ]; then
-  exec build/release/bin/Vosk "$@"
-fi
-echo "The game program is not built yet; the data folder is build/release/bin:"
-ls -l build/release/bin
+exec build/release/bin/Vosk "$@"
