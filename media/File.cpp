@@ -35,6 +35,28 @@ const char* CauseName(int cause) {
     return names[cause];
 }
 
+// Calls `readSome(out, want, done)` until `count` bytes are in `buffer` or it reports end of
+// file (0); retries on EINTR and throws on any other error. Returns the bytes read.
+template <typename ReadSome>
+uint32_t ReadFully(void* buffer, uint32_t count, const std::string& path, ReadSome&& readSome) {
+    auto* out = static_cast<char*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        const ssize_t n = readSome(out + done, count - done, done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            CFileException::ThrowOsError(errno, path);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<uint32_t>(n);
+    }
+    return done;
+}
+
 int OpenMode(unsigned flags) {
     int mode = O_CLOEXEC;
     switch (flags & 0x3) {
@@ -177,42 +199,16 @@ int64_t CFile::Seek(int64_t offset, SeekPosition from) {
 }
 
 uint32_t CFile::Read(void* buffer, uint32_t count) {
-    auto* out = static_cast<char*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(m_fd, out + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            CFileException::ThrowOsError(errno, m_path);
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<uint32_t>(n);
-    }
-    return done;
+    return ReadFully(buffer, count, m_path, [this](char* out, uint32_t want, uint32_t) {
+        return ::read(m_fd, out, want);
+    });
 }
 
 uint32_t CFile::ReadAt(uint64_t offset, void* buffer, uint32_t count) const {
-    auto* out = static_cast<char*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            CFileException::ThrowOsError(errno, m_path);
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<uint32_t>(n);
-    }
-    return done;
+    return ReadFully(buffer, count, m_path,
+                     [this, offset](char* out, uint32_t want, uint32_t done) {
+                         return ::pread(m_fd, out, want, static_cast<off_t>(offset + done));
+                     });
 }
 
 void CFile::Write(const void* buffer, uint32_t count) {

@@ -249,9 +249,9 @@ std::optional<StoredValue> QueryValue(const std::string& keyPath, const std::str
     return result;
 }
 
-// Writes one value; `bindData` binds parameter 4.
-template <typename BindFn>
-bool SetValue(const std::string& keyPath, const std::string& name, int type, BindFn&& bindData) {
+// In one write transaction, creates the key and its parents, then calls
+// `write(stmt, key)` with the prepared value insert (parameters key, name, type, data).
+template <typename WriteFn> bool WriteValues(const std::string& keyPath, WriteFn&& write) {
     const std::string key = NormaliseKeyPath(keyPath);
     return TheConnection().Change([&](sqlite3* db) {
         return InWriteTransaction(db, [&] {
@@ -261,12 +261,25 @@ bool SetValue(const std::string& keyPath, const std::string& name, int type, Bin
                                                "type, data) VALUES(?1, ?2, ?3, ?4)");
             if (!stmt)
                 return false;
-            BindText(stmt.get(), 1, key);
-            BindText(stmt.get(), 2, name);
-            sqlite3_bind_int(stmt.get(), 3, type);
-            bindData(stmt.get());
-            return Run(stmt.get());
+            return write(stmt.get(), key);
         });
+    });
+}
+
+// Binds parameters 1-3 of the value insert.
+void BindValueRow(sqlite3_stmt* stmt, const std::string& key, const std::string& name, int type) {
+    BindText(stmt, 1, key);
+    BindText(stmt, 2, name);
+    sqlite3_bind_int(stmt, 3, type);
+}
+
+// Writes one value; `bindData` binds parameter 4.
+template <typename BindFn>
+bool SetValue(const std::string& keyPath, const std::string& name, int type, BindFn&& bindData) {
+    return WriteValues(keyPath, [&](sqlite3_stmt* stmt, const std::string& key) {
+        BindValueRow(stmt, key, name, type);
+        bindData(stmt);
+        return Run(stmt);
     });
 }
 
@@ -402,26 +415,15 @@ bool RegSetDword(const std::string& keyPath, const std::string& name, uint32_t v
 
 bool RegSetDwords(const std::string& keyPath,
                   std::span<const std::pair<std::string, uint32_t>> values) {
-    const std::string key = NormaliseKeyPath(keyPath);
-    return TheConnection().Change([&](sqlite3* db) {
-        return InWriteTransaction(db, [&] {
-            if (!key.empty() && !InsertKeyWithParents(db, key))
+    return WriteValues(keyPath, [&](sqlite3_stmt* stmt, const std::string& key) {
+        for (const auto& [name, value] : values) {
+            sqlite3_reset(stmt);
+            BindValueRow(stmt, key, name, kTypeDword);
+            sqlite3_bind_int64(stmt, 4, static_cast<sqlite3_int64>(value));
+            if (!Run(stmt))
                 return false;
-            const Statement stmt = Prepare(db, "INSERT OR REPLACE INTO reg_values(key, name, "
-                                               "type, data) VALUES(?1, ?2, ?3, ?4)");
-            if (!stmt)
-                return false;
-            for (const auto& [name, value] : values) {
-                sqlite3_reset(stmt.get());
-                BindText(stmt.get(), 1, key);
-                BindText(stmt.get(), 2, name);
-                sqlite3_bind_int(stmt.get(), 3, kTypeDword);
-                sqlite3_bind_int64(stmt.get(), 4, static_cast<sqlite3_int64>(value));
-                if (!Run(stmt.get()))
-                    return false;
-            }
-            return true;
-        });
+        }
+        return true;
     });
 }
 
