@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LzssReference.h"
 #include "tests/support/RawArchive.h"
 
 namespace {
 
 using Buffer = std::vector<uint8_t>;
+using vlmtest::RingDecode;
 
 Buffer ToBuffer(const std::string& s) {
     return Buffer(s.begin(), s.end());
@@ -28,44 +30,6 @@ Buffer DecodeGuarded(const Buffer& in, size_t outSize) {
     }
     EXPECT_LE(n, outSize);
     out.resize(n);
-    return out;
-}
-
-// The decoder as the format is defined: a ring of 4096 bytes, zero-filled,
-// written from 4078, every match copied a byte at a time through the ring.
-Buffer RingDecode(const Buffer& in, size_t outSize) {
-    uint8_t ring[4096] = {};
-    size_t r = 4078;
-    unsigned flags = 0;
-    size_t i = 0;
-    Buffer out;
-    while (out.size() < outSize) {
-        flags >>= 1;
-        if (!(flags & 0x100)) {
-            if (i >= in.size())
-                break;
-            flags = in[i++] | 0xFF00;
-        }
-        if (flags & 1) {
-            if (i >= in.size())
-                break;
-            out.push_back(in[i]);
-            ring[r] = in[i++];
-            r = (r + 1) & 4095;
-        } else {
-            if (i + 1 >= in.size())
-                break;
-            const size_t p = in[i] | ((in[i + 1] & 0xF0) << 4);
-            const size_t len = (in[i + 1] & 0x0F) + 3;
-            i += 2;
-            for (size_t k = 0; k < len && out.size() < outSize; ++k) {
-                const uint8_t x = ring[(p + k) & 4095];
-                out.push_back(x);
-                ring[r] = x;
-                r = (r + 1) & 4095;
-            }
-        }
-    }
     return out;
 }
 
