@@ -2,6 +2,7 @@
 // folder keeps to its size budget, music loops join cleanly and every voiced
 // line has its clips.
 #include "tests/data/DemoData.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestHome.h"
 
 #include "core/script/ScriptFiles.h"
@@ -11,18 +12,12 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 
@@ -35,22 +30,7 @@ const char* const kArchives[] = {"Script.arc", "Bmp.arc", "Sound.arc"};
 // Runs the archive tool with the arguments, its output going to outFile.
 int RunMkarc(std::vector<std::string> args, const fs::path& outFile) {
     args.insert(args.begin(), std::string(VLM_BIN_DIR) + "/mkarc");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return vlmtest::RunProgram(std::move(args), outFile);
 }
 
 std::vector<std::string> VoiceArchives() {

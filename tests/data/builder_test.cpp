@@ -1,18 +1,13 @@
 // The data builder refuses a bad source line and names its file and line.
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -21,26 +16,11 @@ namespace fs = std::filesystem;
 // Runs mkdata on a source folder; returns its exit status, stderr in *err.
 int RunBuilder(const fs::path& source, const fs::path& out, std::string* err) {
     const fs::path errFile = out.parent_path() / "stderr.txt";
-    std::vector<std::string> args = {std::string(VLM_BIN_DIR) + "/mkdata", source.string(),
-                                     out.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status =
+        vlmtest::RunProgram({std::string(VLM_BIN_DIR) + "/mkdata", source.string(), out.string()},
+                            "/dev/null", errFile);
     *err = vlmtest::ReadFileBytes(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
 }
 
 // Replaces line `line` (1-based) of a copied source file.
