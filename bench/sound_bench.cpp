@@ -17,6 +17,7 @@
 #include "media/SoundManager.h"
 #include "platform/SoundDevice.h"
 #include "tests/support/OggBuilder.h"
+#include "tests/support/PcmFormat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,23 +33,14 @@
 
 namespace {
 
+using vlmtest::Pcm16Format;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kOutputRate = 44100;
 constexpr uint32_t kFrames = 1024;
 const int kWindow = 0;
-
-platform::PcmFormat Format(uint16_t channels, uint32_t rate) {
-    platform::PcmFormat f;
-    f.formatTag = platform::kPcmFormatTag;
-    f.channels = channels;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = 16;
-    f.blockAlign = static_cast<uint16_t>(channels * 2);
-    f.avgBytesPerSec = rate * f.blockAlign;
-    return f;
-}
 
 // Measured time per second of sound, as a percentage of one core.
 benchmark::Counter CorePercent(double audioSeconds) {
@@ -99,7 +91,7 @@ void BM_Mix20Channels(benchmark::State& state) {
     auto device = platform::SoundDevice::OpenNull(kOutputRate, false);
     std::mt19937 rng(7);
     std::vector<std::unique_ptr<platform::SoundBuffer>> buffers;
-    const platform::PcmFormat format = Format(2, rate);
+    const platform::PcmFormat format = Pcm16Format(2, rate);
     for (int i = 0; i < kSoundChannelCount; ++i) {
         auto buffer = device->CreateBuffer(format, format.avgBytesPerSec * 2, nullptr);
         void* p1 = nullptr;

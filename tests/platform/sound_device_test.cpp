@@ -1,6 +1,8 @@
 #include "platform/Event.h"
 #include "platform/SoundDevice.h"
 
+#include "tests/support/PcmFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,19 +15,9 @@ using platform::Event;
 using platform::SoundBuffer;
 using platform::SoundDevice;
 using platform::SoundError;
+using vlmtest::Pcm16Format;
 
 namespace {
-
-platform::PcmFormat Format(uint16_t channels, uint32_t rate) {
-    platform::PcmFormat f;
-    f.formatTag = platform::kPcmFormatTag;
-    f.channels = channels;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = 16;
-    f.blockAlign = static_cast<uint16_t>(channels * 2);
-    f.avgBytesPerSec = rate * f.blockAlign;
-    return f;
-}
 
 // Writes samples into the whole buffer through Lock and Unlock.
 void Fill(SoundBuffer& buffer, const std::vector<int16_t>& samples) {
@@ -78,7 +70,7 @@ protected:
 
 TEST_F(SoundDeviceTest, LockGivesTwoPartsWhenTheRangeWraps) {
     platform::SoundResult result;
-    auto buffer = m_device->CreateBuffer(Format(2, 44100), 4000, &result);
+    auto buffer = m_device->CreateBuffer(Pcm16Format(2, 44100), 4000, &result);
     ASSERT_TRUE(buffer) << static_cast<int>(result.error);
     void* p1 = nullptr;
     void* p2 = nullptr;
@@ -114,14 +106,14 @@ TEST_F(SoundDeviceTest, BuffersOfFormatsTheMixerCannotTakeAreRefused) {
         platform::PcmFormat format;
         uint32_t bytes;
     };
-    platform::PcmFormat eightBit = Format(1, 22050);
+    platform::PcmFormat eightBit = Pcm16Format(1, 22050);
     eightBit.bitsPerSample = 8;
     eightBit.blockAlign = 1;
     const Case cases[] = {{eightBit, 1000},
-                          {Format(9, 44100), 3600},
-                          {Format(2, 44100), 4002},
-                          {Format(2, 44100), 0},
-                          {Format(2, 500), 4000}};
+                          {Pcm16Format(9, 44100), 3600},
+                          {Pcm16Format(2, 44100), 4002},
+                          {Pcm16Format(2, 44100), 0},
+                          {Pcm16Format(2, 500), 4000}};
     for (const Case& c : cases) {
         platform::SoundResult result;
         EXPECT_FALSE(m_device->CreateBuffer(c.format, c.bytes, &result));
@@ -130,7 +122,7 @@ TEST_F(SoundDeviceTest, BuffersOfFormatsTheMixerCannotTakeAreRefused) {
 }
 
 TEST_F(SoundDeviceTest, PlayLoopsOverTheRingAndNotificationsFireAtTheirOffsets) {
-    auto buffer = m_device->CreateBuffer(Format(1, 44100), 2000, nullptr); // 1000 frames
+    auto buffer = m_device->CreateBuffer(Pcm16Format(1, 44100), 2000, nullptr); // 1000 frames
     std::vector<int16_t> ramp(1000);
     for (int i = 0; i < 1000; ++i)
         ramp[i] = static_cast<int16_t>(i * 10);
@@ -170,7 +162,7 @@ TEST_F(SoundDeviceTest, OtherRatesAreResampledToTheOutputRate) {
         uint32_t cursorBytes; // mono: two bytes a source frame
     };
     for (const Case c : {Case{22050, 1000, 1000}, Case{48000, 441, 960}, Case{11025, 4, 2}}) {
-        auto buffer = m_device->CreateBuffer(Format(1, c.rate), 20000, nullptr);
+        auto buffer = m_device->CreateBuffer(Pcm16Format(1, c.rate), 20000, nullptr);
         ASSERT_TRUE(buffer);
         buffer->Play();
         m_device->Advance(c.outputFrames);
@@ -181,8 +173,8 @@ TEST_F(SoundDeviceTest, OtherRatesAreResampledToTheOutputRate) {
 }
 
 TEST_F(SoundDeviceTest, VolumeScalesAndTwoBuffersAddUpWithClipping) {
-    auto a = m_device->CreateBuffer(Format(2, 44100), 400, nullptr);
-    auto b = m_device->CreateBuffer(Format(2, 44100), 400, nullptr);
+    auto a = m_device->CreateBuffer(Pcm16Format(2, 44100), 400, nullptr);
+    auto b = m_device->CreateBuffer(Pcm16Format(2, 44100), 400, nullptr);
     Fill(*a, std::vector<int16_t>(200, 20000));
     Fill(*b, std::vector<int16_t>(200, 20000));
     a->Play();
@@ -204,7 +196,7 @@ TEST_F(SoundDeviceTest, VolumeScalesAndTwoBuffersAddUpWithClipping) {
 }
 
 TEST_F(SoundDeviceTest, StalePartsOfTheRingCountAsUnderrun) {
-    auto buffer = m_device->CreateBuffer(Format(2, 44100), 4000, nullptr);
+    auto buffer = m_device->CreateBuffer(Pcm16Format(2, 44100), 4000, nullptr);
     Fill(*buffer, std::vector<int16_t>(2000, 1));
     buffer->Play();
     m_device->Advance(1000); // the whole ring, all of it written
