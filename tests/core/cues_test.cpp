@@ -3,6 +3,7 @@
 #include "media/DataFolder.h"
 #include "media/Sound.h"
 #include "res/Cast.h"
+#include "tests/support/NullSoundTest.h"
 #include "tests/support/OggBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -16,8 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const int kWindow = 0;
 
 TEST(CueRulesTest, LevelRule) {
     struct Case {
@@ -63,14 +62,10 @@ TEST(CueRulesTest, VoiceDigitsHeroineAndPath) {
 
 // Cues on the program's sound manager (null output) with a data folder of
 // music and voice archives.
-class CuesTest : public testing::Test {
+class CuesTest : public vlmtest::NullSoundTest {
 protected:
-    static void SetUpTestSuite() {
-        g_soundManager.SetDeviceFactory(
-            [](platform::SoundResult*) { return platform::SoundDevice::OpenNull(44100, true); });
-    }
     void SetUp() override {
-        SetMainWindowFinder([] { return static_cast<const void*>(&kWindow); });
+        NullSoundTest::SetUp();
         const std::string clip = vlmtest::EncodeSineOgg(22050, 1, 33075); // 1.5 s
         ArchiveWriter music;
         for (const char* name : {"TITLE.ogg", "BGM_03.ogg"})
@@ -92,23 +87,13 @@ protected:
     }
     void TearDown() override {
         SetDataPath(m_oldData);
-        SetMainWindowFinder(nullptr);
+        NullSoundTest::TearDown();
     }
 
-    static int32_t VolumeOf(const std::unique_ptr<CSound>& sound) {
-        return g_soundManager.GetBuffer(sound->GetChannel())->GetVolume();
-    }
-    static uint32_t Cursor(const std::unique_ptr<CSound>& sound) {
-        uint32_t play = 0;
-        g_soundManager.GetBuffer(sound->GetChannel())->GetCurrentPosition(&play, nullptr);
-        return play;
-    }
     void PlayMusic(const std::string& name) {
         cues::PlayMusic(m_music, m_current, name, true, m_musicOn, m_musicLevel);
     }
 
-    vlmtest::ScopedTestHome m_home;
-    vlmtest::ScopedTempDir m_data;
     std::string m_oldData;
     std::unique_ptr<CSound> m_music;
     std::string m_current;
@@ -120,27 +105,27 @@ TEST_F(CuesTest, SameMusicGoesOnAndEmptyThenSameRestarts) {
     PlayMusic("BGM_03.ogg");
     ASSERT_TRUE(m_music);
     EXPECT_TRUE(m_music->IsPlaying());
-    EXPECT_EQ(VolumeOf(m_music), -500);
+    EXPECT_EQ(VolumeOf(*m_music), -500);
     g_soundManager.GetDevice()->Advance(10000);
     const CSound* playing = m_music.get();
-    const uint32_t cursor = Cursor(m_music);
+    const uint32_t cursor = Cursor(*m_music);
     EXPECT_GT(cursor, 0u);
     PlayMusic("BGM_03.ogg");
     EXPECT_EQ(m_music.get(), playing);
-    EXPECT_EQ(Cursor(m_music), cursor);
+    EXPECT_EQ(Cursor(*m_music), cursor);
     PlayMusic("");
     EXPECT_FALSE(m_music);
     EXPECT_EQ(m_current, "");
     PlayMusic("BGM_03.ogg");
     ASSERT_TRUE(m_music);
-    EXPECT_EQ(Cursor(m_music), 0u);
+    EXPECT_EQ(Cursor(*m_music), 0u);
 }
 
 TEST_F(CuesTest, OutOfRangeMusicLevelPlaysAtZeroAndBecomesThree) {
     m_musicLevel = 7;
     PlayMusic("TITLE.ogg");
     ASSERT_TRUE(m_music);
-    EXPECT_EQ(VolumeOf(m_music), 0);
+    EXPECT_EQ(VolumeOf(*m_music), 0);
     EXPECT_EQ(m_musicLevel, 3);
 }
 
@@ -150,7 +135,7 @@ TEST_F(CuesTest, MusicOffStartsSilently) {
     PlayMusic("TITLE.ogg");
     ASSERT_TRUE(m_music);
     EXPECT_TRUE(m_music->IsPlaying());
-    EXPECT_EQ(VolumeOf(m_music), -10000);
+    EXPECT_EQ(VolumeOf(*m_music), -10000);
     EXPECT_EQ(m_musicLevel, 7);
 }
 
@@ -183,7 +168,7 @@ TEST_F(CuesTest, VoicesPlayOnceWithTheirHeroinesAttenuation) {
         ASSERT_TRUE(voice) << c.number;
         ASSERT_NE(voice->GetChannel(), kNoSoundChannel) << c.number;
         EXPECT_TRUE(voice->IsPlaying());
-        EXPECT_EQ(VolumeOf(voice), c.volume) << c.number << " level " << c.level;
+        EXPECT_EQ(VolumeOf(*voice), c.volume) << c.number << " level " << c.level;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "media/DataFolder.h"
 #include "media/Sound.h"
 #include "res/Cast.h"
+#include "tests/support/NullSoundTest.h"
 #include "tests/support/OggBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -16,16 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kWindow = 0;
-
-class DocCuesTest : public testing::Test {
+class DocCuesTest : public vlmtest::NullSoundTest {
 protected:
-    static void SetUpTestSuite() {
-        g_soundManager.SetDeviceFactory(
-            [](platform::SoundResult*) { return platform::SoundDevice::OpenNull(44100, true); });
-    }
     void SetUp() override {
-        SetMainWindowFinder([] { return static_cast<const void*>(&kWindow); });
+        NullSoundTest::SetUp();
         const std::string clip = vlmtest::EncodeSineOgg(22050, 1, 33075);
         ArchiveWriter music;
         music.Add("BGM_03.ogg", clip);
@@ -43,19 +38,9 @@ protected:
     void TearDown() override {
         m_doc.reset();
         SetDataPath(m_oldData);
-        SetMainWindowFinder(nullptr);
-    }
-    static int32_t VolumeOf(const std::unique_ptr<CSound>& sound) {
-        return g_soundManager.GetBuffer(sound->GetChannel())->GetVolume();
-    }
-    static uint32_t Cursor(const std::unique_ptr<CSound>& sound) {
-        uint32_t play = 0;
-        g_soundManager.GetBuffer(sound->GetChannel())->GetCurrentPosition(&play, nullptr);
-        return play;
+        NullSoundTest::TearDown();
     }
 
-    vlmtest::ScopedTestHome m_home;
-    vlmtest::ScopedTempDir m_data;
     std::string m_oldData;
     std::unique_ptr<CVoskDoc> m_doc;
 };
@@ -64,7 +49,7 @@ TEST_F(DocCuesTest, StoredMusicLevelOutOfRangePlaysAtZeroAndIsStoredBackAsThree)
     m_doc->m_settings.m_nBgmVol = 7;
     m_doc->PlayMusic("BGM_03.ogg", true);
     ASSERT_TRUE(m_doc->m_pBgm);
-    EXPECT_EQ(VolumeOf(m_doc->m_pBgm), 0);
+    EXPECT_EQ(VolumeOf(*m_doc->m_pBgm), 0);
     EXPECT_EQ(m_doc->m_settings.m_nBgmVol, 3);
 }
 
@@ -74,11 +59,11 @@ TEST_F(DocCuesTest, SameMusicRunsOnUntilTheMediaObjectsAreReleased) {
     const CSound* playing = m_doc->m_pBgm.get();
     m_doc->PlayMusic("BGM_03.ogg", false);
     EXPECT_EQ(m_doc->m_pBgm.get(), playing);
-    EXPECT_GT(Cursor(m_doc->m_pBgm), 0u);
+    EXPECT_GT(Cursor(*m_doc->m_pBgm), 0u);
     m_doc->ReleaseMediaObjects(); // as a load does
     m_doc->PlayMusic("BGM_03.ogg", true);
     ASSERT_TRUE(m_doc->m_pBgm);
-    EXPECT_EQ(Cursor(m_doc->m_pBgm), 0u);
+    EXPECT_EQ(Cursor(*m_doc->m_pBgm), 0u);
 }
 
 TEST_F(DocCuesTest, JapaneseVoiceTypePlaysTheJvClip) {
@@ -87,7 +72,7 @@ TEST_F(DocCuesTest, JapaneseVoiceTypePlaysTheJvClip) {
     m_doc->PlayVoice("000012", false);
     ASSERT_TRUE(m_doc->m_pVoice);
     EXPECT_TRUE(m_doc->m_pVoice->IsPlaying());
-    EXPECT_EQ(VolumeOf(m_doc->m_pVoice), -500);
+    EXPECT_EQ(VolumeOf(*m_doc->m_pVoice), -500);
     m_doc->m_settings.m_nType = 1; // English: EV000012.ogg is not there
     m_doc->PlayVoice("000012", false);
     EXPECT_FALSE(m_doc->m_pVoice);

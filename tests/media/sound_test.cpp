@@ -1,6 +1,7 @@
 #include "media/ArchiveWriter.h"
 #include "media/Loaders.h"
 #include "media/Sound.h"
+#include "tests/support/NullSoundTest.h"
 #include "tests/support/OggBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -15,26 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kWindow = 0;
-
 // Sound objects on the program's own manager, on the null output, with a
 // main window that the test makes appear.
-class SoundTest : public testing::Test {
+class SoundTest : public vlmtest::NullSoundTest {
 protected:
-    static void SetUpTestSuite() {
-        g_soundManager.SetDeviceFactory(
-            [](platform::SoundResult*) { return platform::SoundDevice::OpenNull(44100, true); });
-    }
-
     void SetUp() override {
-        SetMainWindowFinder([] { return static_cast<const void*>(&kWindow); });
+        NullSoundTest::SetUp();
         ArchiveWriter writer;
         writer.Add("TITLE.ogg", Track());
         writer.Add("TITLE.OGG", Track());
         writer.Add("TITLE.oggx", Track());
         writer.Write((m_data.Path() / "Sound.ARC").string());
     }
-    void TearDown() override { SetMainWindowFinder(nullptr); }
 
     static const std::string& Track() {
         static const std::string track = vlmtest::EncodeSineOgg(22050, 1, 44100);
@@ -44,12 +37,6 @@ protected:
     std::string Path(const std::string& name) const {
         return m_data.Path().string() + "/Sound\\" + name;
     }
-    static int32_t VolumeOf(const CSound& sound) {
-        return g_soundManager.GetBuffer(sound.GetChannel())->GetVolume();
-    }
-
-    vlmtest::ScopedTestHome m_home;
-    vlmtest::ScopedTempDir m_data;
 };
 
 TEST_F(SoundTest, SoundMadeBeforeTheMainWindowStaysSilent) {
