@@ -13,17 +13,14 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "res/Cast.h"
+#include "tests/support/ScriptWordStrings.h"
 #include "tests/support/TestHome.h"
 
 namespace {
 
 using namespace script;
 
-const std::string kSp(kIdeoSpace);
-const std::string kAbs(kAbsolute);
-const std::string kChk(kCheck);
-const std::string kTbl(kTableRow);
-const std::string kEnd(kEndLine);
+using namespace vlmtest::words;
 
 std::string Cp932(const char* utf8) {
     return platform::Utf8ToCp932(utf8).value();

@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "core/script/ScriptWords.h"
+#include "tests/support/ScriptWordStrings.h"
 
 namespace {
 
 using namespace script;
 
-const std::string kSp(kIdeoSpace);
-const std::string kAbs(kAbsolute);
-const std::string kChk(kCheck);
-const std::string kTbl(kTableRow);
-const std::string kEnd(kEndLine);
-const std::string kDot(kBullet);
+using namespace vlmtest::words;
 
 const std::string kFamilyPh = "\x91\x8A\x91\xF2"; // 相沢
 const std::string kGivenPh = "\x91\xF1\x8A\x43";  // 拓海

@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "core/script/ScriptWords.h"
+#include "tests/support/ScriptWordStrings.h"
 
 namespace {
 
 using namespace script;
 
-const std::string kSp(kIdeoSpace);
-const std::string kAbs(kAbsolute);
-const std::string kChk(kCheck);
-const std::string kTbl(kTableRow);
-const std::string kEnd(kEndLine);
+using namespace vlmtest::words;
 
 // Test initials: ア, イ, ウ ... (katakana, two bytes each) for characters 0..14.
 std::array<std::string, 15> TestInitials() {
