@@ -10,12 +10,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/init.h>
+#include "bench/ScopedGui.h"
 
 namespace {
 
@@ -149,18 +147,11 @@ void PrintRatio() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display != nullptr && *display != '\0') {
-        int wxArgc = 1;
-        char* wxArgv[] = {argv[0], nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_haveGui = wxEntryStart(wxArgc, wxArgv);
-    }
+    const vlmbench::ScopedGui gui(argv[0]);
+    g_haveGui = gui.Started();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintRatio();
     benchmark::Shutdown();
-    if (g_haveGui)
-        wxEntryCleanup();
     return 0;
 }

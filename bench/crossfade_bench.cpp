@@ -6,14 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
+#include "bench/ScopedGui.h"
 #include "core/VoskView.h"
 #include "platform/TickCount.h"
 
@@ -96,17 +95,10 @@ BENCHMARK(BM_TransitionStepOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     platform::SetTickSource([] { return g_now; });
-    const char* display = std::getenv("DISPLAY");
-    if (display != nullptr && *display != '\0') {
-        int wxArgc = 1;
-        char* wxArgv[] = {argv[0], nullptr};
-        wxApp::SetInstance(new wxApp);
-        g_haveGui = wxEntryStart(wxArgc, wxArgv);
-    }
+    const vlmbench::ScopedGui gui(argv[0]);
+    g_haveGui = gui.Started();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_haveGui)
-        wxEntryCleanup();
     return 0;
 }
