@@ -214,15 +214,20 @@ void DrawScene(Canvas& c, const Scene& s, unsigned seed) {
     }
 }
 
-void DrawSceneInto(Canvas& c, const Box& b, const Scene& s, unsigned seed) {
-    Canvas tmp(int(b.w), int(b.h));
-    DrawScene(tmp, s, seed);
+// Paints `picture` (made b.w by b.h) into box b of c.
+void PaintInto(Canvas& c, const Box& b, Canvas& picture) {
     cairo_t* cr = c.Cr();
     cairo_save(cr);
-    cairo_set_source_surface(cr, cairo_get_target(tmp.Cr()), b.x, b.y);
+    cairo_set_source_surface(cr, cairo_get_target(picture.Cr()), b.x, b.y);
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+void DrawSceneInto(Canvas& c, const Box& b, const Scene& s, unsigned seed) {
+    Canvas tmp(int(b.w), int(b.h));
+    DrawScene(tmp, s, seed);
+    PaintInto(c, b, tmp);
 }
 
 void Caption(Canvas& c, const std::string& text) {
@@ -384,12 +389,7 @@ void EndingPictureCell(Canvas& c, const Box& b, int h, int n) {
     DrawScene(tmp, s, unsigned(h * 17 + n));
     if (h < 12)
         Figure(tmp, b.w * 0.5, b.h * 0.25, b.h / 140.0, h, n % 4);
-    cairo_t* cr = c.Cr();
-    cairo_save(cr);
-    cairo_set_source_surface(cr, cairo_get_target(tmp.Cr()), b.x, b.y);
-    cairo_rectangle(cr, b.x, b.y, b.w, b.h);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    PaintInto(c, b, tmp);
     c.Text({b.x + 10, b.y + 10, 60, 26}, std::to_string(n + 1), {18, {1, 1, 1}, Align::Left, true});
 }
 
