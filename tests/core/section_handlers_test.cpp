@@ -128,8 +128,8 @@ TEST(DayRecords, StoreByDay) {
               (std::vector<std::string>{"again", "r1"}));
     // A list of 28 entries (after a load) gets day 5 replaced, not added.
     CScriptList loaded;
-    for (int d = 0; d < 28; ++d)
-        loaded.AddTail("d" + std::to_string(d));
+    for (int d = 0; d < 28; ++d) // append: gcc 12 warns falsely (-Wrestrict) on "d" + temporary
+        loaded.AddTail(std::string("d").append(std::to_string(d)));
     StoreRecord(loaded, 5, "new");
     EXPECT_EQ(loaded.GetCount(), 28u);
     EXPECT_EQ(*std::next(loaded.GetLines().begin(), 5), "new");
