@@ -122,7 +122,7 @@ bool CVoskDoc::OnNewDocument() {
         m_bFirstStart = false;
         if (g_pView)
             g_pView->ShowPicture(GetDataPath() + "Bmp\\TITLE.BMP");
-        docbridge::ScanDaySigns(*this);
+        ScanDaySigns();
     } else {
         m_nMode = kModePlay;
         m_nStep = 0;
@@ -135,7 +135,7 @@ bool CVoskDoc::OnNewDocument() {
     const std::string load = platform::GetProfileString(kFile, "load", "");
     if (!load.empty()) {
         platform::WriteProfileString(kFile, "load", "");
-        docbridge::LoadGame(*this, load);
+        LoadGame(load);
     }
     return true;
 }
@@ -252,7 +252,7 @@ void CVoskDoc::StepEnding() {
         for (int slot : {kMessageSlot, kMapSlot, kGuideSlot})
             if (CPanelDlg* panel = GetPanel(slot))
                 panel->Hide();
-        docbridge::ClearPanelFlags(*this);
+        SetPanelFlags(0, 0, 0, 0, 0, 0, 0);
         m_pEnding = std::make_unique<CEndingSequence>(m_nEndingHeroine);
         PlayMusic(kTitleMusic, false);
         if (g_pView)

@@ -155,6 +155,66 @@ public:
     // Puts the current heroine's cursor on leave block result (0..2).
     void SelectLeaveBlock(int result);
 
+    // The bell panel's two line lists from the bell block at the current
+    // heroine's cursor (the line after its header).
+    void FillBellPanel();
+
+    // --- Day and scene driver (core/script/ScenarioDriver.cpp) -------------
+    // Plain show or hide of each non-null panel.
+    void ShowPanels(CPanelDlg* a, CPanelDlg* b, CPanelDlg* c, CPanelDlg* d, CPanelDlg* e);
+    void HidePanels(CPanelDlg* a, CPanelDlg* b, CPanelDlg* c, CPanelDlg* d, CPanelDlg* e);
+    // The script-shown flag of the map, guide, journal, photo, profile and
+    // message panels (the seventh value is ignored); shows and hides nothing.
+    void SetPanelFlags(int map, int guide, int journal, int photo, int profile, int message,
+                       int unused);
+    // The one-shot timer: arms itself on the first call, true once the tick
+    // count has passed the deadline (which disarms it).
+    bool WaitElapsed(unsigned int milliseconds);
+
+    // --- Line interpreter (core/script/LineInterpreter.cpp) ----------------
+    // Executes or continues the line at the cursor of m_scripts[m_nHeroine];
+    // 0 when the block has ended, else 1.
+    int StepScript();
+    // The line kind code: 0 text, 1 name plate, 2..22 commands, 6 label or
+    // header, 23 end of block, -1 any other line.
+    int ClassifyLine(const std::string& line) const;
+    // One step of the text entry whose speaker line is at the cursor.
+    void ShowMessageLine(std::string& line);
+    // Speaker 0..14 named in a speaker tag, else m_nHeroine.
+    int SpeakerIndex(const std::string& tag) const;
+    // Face class 0..3 of a speaker tag.
+    int ExpressionClass(const std::string& tag) const;
+    // The name-plate command.
+    void CmdActor(std::string& line);
+    // The branch rule of the branching commands, with the cursor on the
+    // command's line: jumps to the label named by the following branch line
+    // and the case number 0..2, or moves past the command line.
+    void BranchByCase(int caseNumber);
+
+    // --- Script commands (core/script/Commands.cpp) ------------------------
+    // Each takes the line at the cursor; it moves the cursor itself, or
+    // leaves it in place while it waits for the player.
+    void CmdLabel(std::string& line);
+    void CmdShowCg(std::string& line);
+    void CmdGuidePicture(std::string& line);
+    void CmdMapCell(std::string& line);
+    void CmdSelect(std::string& line);
+    void CmdBranchVisit(std::string& line);
+    void CmdSkip(std::string& line);
+    void CmdAddScore(std::string& line);
+    void CmdFlagWalk(std::string& line);
+    void CmdFlagMng(std::string& line);
+    void CmdFlagKst(std::string& line);
+    void CmdBranchScore(std::string& line);
+    void CmdDate(std::string& line);
+    void CmdAfterCard(std::string& line);
+    void CmdEveningCard(std::string& line);
+    void CmdMidnightCard(std::string& line);
+    void CmdBranchWeekend(std::string& line);
+    void CmdBranchYesterday(std::string& line);
+    void CmdPlayVoice(std::string& line);
+    void CmdVoiceStart(std::string& line);
+
     // --- Save files and the CG record --------------------------------------
     // Loads a ".vld" or ".vsk" save (exact lower-case extension) and restarts
     // its day; false when the file is refused, leaving the game state as it was.

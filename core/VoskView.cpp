@@ -6,7 +6,6 @@
 #include <wx/dcclient.h>
 #include <wx/print.h>
 
-#include "core/DocBridge.h"
 #include "core/EndingSequence.h"
 #include "core/VoskDoc.h"
 #include "media/Loaders.h"
@@ -298,7 +297,7 @@ void CVoskView::OnTitleClick() {
     const std::string last = platform::GetProfileString("file", "last", "");
     if (!last.empty() && platform::FileExistsNoCase(last)) {
         if (g_pDoc)
-            docbridge::LoadGame(*g_pDoc, last);
+            g_pDoc->LoadGame(last);
         return;
     }
     if (!last.empty())

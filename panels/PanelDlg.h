@@ -66,6 +66,8 @@ public:
     void ScriptShow(int showCommand);
     void MenuShow(int showCommand);
     bool IsScriptShown() const { return m_bScriptShown; }
+    // Sets whether the menu may show the panel, without showing or hiding it.
+    void SetScriptShown(bool shown) { m_bScriptShown = shown; }
 
     // Translation panels: the "Translation" command's new setting. Closes an
     // open extension; draws the toggle glyph when on, the collapsed layout
