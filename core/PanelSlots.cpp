@@ -2,6 +2,11 @@
 
 #include <array>
 
+#include "panels/AnswerPanel.h"
+#include "panels/CommandPanel.h"
+#include "panels/IndexPanel.h"
+#include "panels/TopicPanel.h"
+
 namespace {
 
 // Creation order; hidden at a new game with ScriptShow when the third field
@@ -11,16 +16,17 @@ const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
         EmptyPanelSlot("m_pMessagePanel", 130, true),
         EmptyPanelSlot("m_pPhotoPanel", 135, true),
         EmptyPanelSlot("m_pProfilePanel", 134, true),
-        EmptyPanelSlot("m_pTopicPanel", 139, false),
+        MakePanelSlot<CTopicPanel, &CVoskDoc::m_pTopicPanel>("m_pTopicPanel", 139, false),
         EmptyPanelSlot("m_pMapPanel", 131, true),
         EmptyPanelSlot("m_pJournalPanel", 136, true),
-        EmptyPanelSlot("m_pIndexPanel", 133, false),
+        MakePanelSlot<CIndexPanel, &CVoskDoc::m_pIndexPanel>("m_pIndexPanel", 133, false),
         EmptyPanelSlot("m_pGuidePanel", 132, true),
-        EmptyPanelSlot("m_pCommandPanel", 137, false),
+        MakePanelSlot<CCommandPanel, &CVoskDoc::m_pCommandPanel>("m_pCommandPanel", 137, false),
         EmptyPanelSlot("m_pAlbumPanel", 138, true),
         EmptyPanelSlot("m_pBellPanel", 141, false),
         EmptyPanelSlot("m_pAnnouncePanel", 142, false),
-        EmptyPanelSlot("m_pAnswerPanel", 144, false),
+        MakePanelSlot<CAnswerPanel, &CVoskDoc::m_pAnswerPanel>(
+            "m_pAnswerPanel", 144, false, [](CVoskDoc& doc) { doc.m_pAnswerPanel->Reset(); }),
         EmptyPanelSlot("m_pLeavePanel", 145, false),
         EmptyPanelSlot("m_pDatePanel", 140, false),
     };
