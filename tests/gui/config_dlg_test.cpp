@@ -1,9 +1,11 @@
 // The configuration dialog: its two layouts, the radios taking effect at once
 // on the playing music and voice, and the Japanese name taken only by OK.
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
 #include "panels/ConfigDlg.h"
 #include "platform/CodePage.h"
+#include "platform/System.h"
 #include "tests/gui/DocSoundFixture.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
@@ -130,6 +132,43 @@ TEST_F(ConfigDlgTest, LayoutFollowsTheJapaneseFont) {
             EXPECT_EQ(Stored("si"), "<none>") << "OK without a name area writes nothing";
         }
     }
+}
+
+class FixedWorkArea : public platform::SystemInfo {
+public:
+    wxRect WorkArea() const override { return {0, 0, 1280, 1024}; }
+};
+
+TEST_F(ConfigDlgTest, CentredOverItsOwnerAndKeptOnScreen) {
+    FixedWorkArea system;
+    platform::SetSystemInfoForTests(&system);
+    struct Case {
+        wxRect owner;
+        bool centred; // else pulled back inside the work area
+    } const cases[] = {{{300, 200, 660, 540}, true}, {{1100, 900, 300, 200}, false}};
+    for (const Case& c : cases) {
+        auto* owner =
+            new wxFrame(nullptr, wxID_ANY, "owner", c.owner.GetPosition(), c.owner.GetSize());
+        owner->Show();
+        vlmtest::Pump(30);
+        {
+            Dialog dlg(new CConfigDlg(Doc()), [](CConfigDlg* d) { d->Destroy(); });
+            ASSERT_TRUE(dlg->Create(owner));
+            const wxRect rect = dlg->GetRect();
+            const wxRect ownerRect = owner->GetRect();
+            EXPECT_EQ(dlg->GetSize(), dlg->WindowSizeForClient(wxSize(324, 322)));
+            if (c.centred) {
+                EXPECT_NEAR(rect.x + rect.width / 2, ownerRect.x + ownerRect.width / 2, 1);
+                EXPECT_NEAR(rect.y + rect.height / 2, ownerRect.y + ownerRect.height / 2, 1);
+            } else {
+                EXPECT_EQ(rect.GetRight(), 1279);
+                EXPECT_EQ(rect.GetBottom(), 1023);
+            }
+        }
+        owner->Destroy();
+        vlmtest::Pump(20);
+    }
+    platform::SetSystemInfoForTests(nullptr);
 }
 
 TEST_F(ConfigDlgTest, EachRadioTakesEffectAtOnceOnThePlayingSound) {
