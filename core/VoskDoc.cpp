@@ -81,6 +81,7 @@ void CGameSettings::WritePref() const {
 CVoskDoc::CVoskDoc() {
     m_settings.Read();
     m_cmdState.Reset();
+    BindMenuCommands();
     g_pDoc = this;
 }
 

@@ -949,7 +949,7 @@ std::vector<PictureJob> PictureCatalogue() {
     }
     add("PART_ALB.BMP", 324, 467, [](Canvas& c) { AlbumPanelSheet(c, 419, "Close"); });
     add("PART_LAL.BMP", 324, 517, [](Canvas& c) { AlbumPanelSheet(c, 469, "Back"); });
-    add("PART_CONF.BMP", 324, 337, ConfigSheet);
+    add("PART_CONF.BMP", 324, 344, ConfigSheet);
     add("PART_PRS.BMP", 410, 392, NameSheet);
     add("AREAT.BMP", 322, 75, AlertPicture);
     return jobs;
