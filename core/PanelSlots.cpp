@@ -2,13 +2,22 @@
 
 #include <array>
 
+#include "panels/MessagePanel.h"
+
 namespace {
+
+// The message panel's idle state: no line started, no name plate present.
+void ResetMessagePanel(CVoskDoc& doc) {
+    doc.m_pMessagePanel->ResetLine();
+    doc.m_pMessagePanel->ClearPresent();
+}
 
 // Creation order; hidden at a new game with ScriptShow when the third field
 // is true, otherwise by a plain hide.
 const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
     static const std::array<PanelSlot, kPanelCount> slots{
-        EmptyPanelSlot("m_pMessagePanel", 130, true),
+        MakePanelSlot<CMessagePanel, &CVoskDoc::m_pMessagePanel>("m_pMessagePanel", 130, true,
+                                                                 ResetMessagePanel),
         EmptyPanelSlot("m_pPhotoPanel", 135, true),
         EmptyPanelSlot("m_pProfilePanel", 134, true),
         EmptyPanelSlot("m_pTopicPanel", 139, false),
