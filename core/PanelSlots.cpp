@@ -2,6 +2,11 @@
 
 #include <array>
 
+#include "panels/AnnouncePanel.h"
+#include "panels/BellPanel.h"
+#include "panels/DatePanel.h"
+#include "panels/LeavePanel.h"
+
 namespace {
 
 // Creation order; hidden at a new game with ScriptShow when the third field
@@ -18,11 +23,12 @@ const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
         EmptyPanelSlot("m_pGuidePanel", 132, true),
         EmptyPanelSlot("m_pCommandPanel", 137, false),
         EmptyPanelSlot("m_pAlbumPanel", 138, true),
-        EmptyPanelSlot("m_pBellPanel", 141, false),
-        EmptyPanelSlot("m_pAnnouncePanel", 142, false),
+        MakePanelSlot<CBellPanel, &CVoskDoc::m_pBellPanel>(
+            "m_pBellPanel", 141, false, [](CVoskDoc& doc) { doc.m_pBellPanel->Reset(); }),
+        MakePanelSlot<CAnnouncePanel, &CVoskDoc::m_pAnnouncePanel>("m_pAnnouncePanel", 142, false),
         EmptyPanelSlot("m_pAnswerPanel", 144, false),
-        EmptyPanelSlot("m_pLeavePanel", 145, false),
-        EmptyPanelSlot("m_pDatePanel", 140, false),
+        MakePanelSlot<CLeavePanel, &CVoskDoc::m_pLeavePanel>("m_pLeavePanel", 145, false),
+        MakePanelSlot<CDatePanel, &CVoskDoc::m_pDatePanel>("m_pDatePanel", 140, false),
     };
     return slots;
 }
