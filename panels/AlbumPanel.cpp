@@ -120,8 +120,8 @@ void CAlbumPanel::DrawPage() {
 }
 
 void CAlbumPanel::DrawThumbnail(int slot) {
-    BltParts(g_aSlotPos[slot].x, g_aSlotPos[slot].y, kThumbWidth, kThumbHeight,
-             g_aSlotSrc[slot].x, g_aSlotSrc[slot].y, &m_bmpPage[m_nPage]);
+    BltParts(g_aSlotPos[slot].x, g_aSlotPos[slot].y, kThumbWidth, kThumbHeight, g_aSlotSrc[slot].x,
+             g_aSlotSrc[slot].y, &m_bmpPage[m_nPage]);
 }
 
 void CAlbumPanel::DarkenSlot(int slot) {
