@@ -128,7 +128,7 @@ std::string DateLabel(int day) {
 CJournalPanel::CJournalPanel() : CPanelDlg(res::IDD_JOURNAL) {}
 
 const CVoskDoc* CJournalPanel::Doc() const {
-    return m_pDoc ? m_pDoc : g_pDoc;
+    return g_pDoc;
 }
 
 bool CJournalPanel::JapOn() const {

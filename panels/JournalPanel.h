@@ -59,10 +59,6 @@ public:
     int GetPageDay() const { return m_nPageDay; }
     int GetPageHeroine() const { return m_nPageHeroine; }
 
-    // The document whose day signs, records and settings are read (g_pDoc
-    // unless a test sets another).
-    void SetDocument(const CVoskDoc* doc) { m_pDoc = doc; }
-
 protected:
     void CreateFonts() override;
     int HitButton(const wxPoint& point, wxRect& rect) override;
@@ -70,6 +66,8 @@ protected:
     void OnButtonReleased(int number) override;
 
 private:
+    // The document whose day signs, records and settings are read; null
+    // before it exists.
     const CVoskDoc* Doc() const;
     bool JapOn() const;
     void DrawToggleGlyph() override;
@@ -85,5 +83,4 @@ private:
     wxFont m_fontJapanese;
     int m_nPageDay = 0;
     int m_nPageHeroine = 0;
-    const CVoskDoc* m_pDoc = nullptr;
 };
