@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <wx/frame.h>
+
 #include "core/VoskDoc.h"
 #include "panels/LeavePanel.h"
 #include "tests/gui/GuiTestEnv.h"
@@ -139,6 +141,23 @@ TEST_F(LeavePanelTest, WeekendRuleIsEvaluatedOncePerOpen) {
     m_panel->Open();
     EXPECT_TRUE(m_panel->IsThirdDisabled());
     EXPECT_EQ(At(kRight), Tile(2, 2));
+}
+
+TEST_F(LeavePanelTest, OpenCentresTheCardOverTheMainWindow) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(200, 100), wxSize(646, 560));
+    main->Show();
+    vlmtest::Pump(30);
+    auto* panel = new CLeavePanel;
+    ASSERT_TRUE(panel->Create(main));
+    EXPECT_EQ(panel->GetClientSize(), wxSize(280, 145));
+    panel->Open();
+    const wxRect m = main->GetRect();
+    const wxRect p = panel->GetRect();
+    EXPECT_NEAR(p.x + p.width / 2, m.x + m.width / 2, 1);
+    EXPECT_NEAR(p.y + p.height / 2, m.y + m.height / 2, 1);
+    panel->Destroy();
+    main->Destroy();
+    vlmtest::Pump(10);
 }
 
 // The weekend rule on a document alone: today, the booked days (by any
