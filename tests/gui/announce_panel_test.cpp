@@ -119,9 +119,12 @@ TEST_F(AnnouncePanelTest, LabelAndDateFollowTheKind) {
         uint32_t right;  // at kLabelRight
         uint32_t middle; // at kMiddleLabel
     } cases[] = {
-        {0, today, today, KindLabel(0), today},    {3, today, today, KindLabel(3), today},
-        {4, kStrip, KindLabel(4), kStrip, KindLabel(4)}, {7, kStrip, KindLabel(7), kStrip, KindLabel(7)},
-        {8, today, today, kStrip, today},          {-1, today, today, kStrip, today},
+        {0, today, today, KindLabel(0), today},
+        {3, today, today, KindLabel(3), today},
+        {4, kStrip, KindLabel(4), kStrip, KindLabel(4)},
+        {7, kStrip, KindLabel(7), kStrip, KindLabel(7)},
+        {8, today, today, kStrip, today},
+        {-1, today, today, kStrip, today},
     };
     for (const auto& c : cases) {
         // A label of another kind first: each Show erases the strip.
