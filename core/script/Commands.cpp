@@ -13,7 +13,9 @@
 #include "core/script/ScriptText.h"
 #include "core/script/ScriptWords.h"
 #include "media/DataFolder.h"
+#include "panels/AnnouncePanel.h"
 #include "panels/AnswerPanel.h"
+#include "panels/DatePanel.h"
 #include "panels/GuidePanel.h"
 #include "panels/MapPanel.h"
 
@@ -58,32 +60,49 @@ void HideCardPanels(CVoskDoc& doc) {
                    nullptr, nullptr);
 }
 
-// Fills and shows the date card of the current heroine. Without a date panel
-// there is nothing to wait for.
+// Fills and shows the date card of kind for the current heroine. Without a
+// date panel there is no card to wait for.
 void StartDateCard(CVoskDoc& doc, int kind) {
-    (void)doc;
-    (void)kind;
+    if (!doc.m_pDatePanel)
+        return;
+    doc.m_pDatePanel->ShowDate(doc.m_nHeroine, kind);
+    doc.m_pDatePanel->Show();
 }
 
-// The date card has been closed (at once without a date panel).
+// True once the date card has been closed, which hides it (at once without a
+// date panel).
 bool DateCardClosed(CVoskDoc& doc) {
-    (void)doc;
+    if (!doc.m_pDatePanel)
+        return true;
+    if (!doc.m_pDatePanel->IsDone())
+        return false;
+    doc.m_pDatePanel->Hide();
     return true;
 }
 
 // One step of a time-of-day card, by the command state: 0 puts the card up,
-// 1 waits for its OK, then moves on with the card's after-music.
+// 1 waits for its OK, then moves on with the card's after-music. Without an
+// announce panel the card counts as closed on the next step.
 void RunTimeCard(CVoskDoc& doc, const TimeCard& card) {
+    CAnnouncePanel* const panel = doc.m_pAnnouncePanel;
     if (doc.m_cmdState.GetState() == 0) {
         if (card.hidesPanels)
             HideCardPanels(doc);
         if (g_pView)
             g_pView->ShowPicture(GetDataPath() + card.background);
+        if (panel)
+            panel->Show(card.picture, card.kind);
         if (*card.musicWhileUp)
             doc.PlayMusic(card.musicWhileUp, true);
+        if (panel)
+            panel->Show();
         doc.m_cmdState.SetState(1);
         return;
     }
+    if (panel && !panel->IsDone())
+        return;
+    if (panel)
+        panel->Hide();
     doc.m_cmdState.Reset();
     doc.m_scripts[doc.m_nHeroine].NextLine();
     doc.PlayMusic(card.musicAfter, true);
