@@ -8,21 +8,6 @@
 #include "media/TextUtil.h"
 
 // clang-format off
-const int g_aCgOrder[kAlbumPages][26] = {
-    {0, 1, 4, 5, 19, 8, 17, 2, 3, 6, 7, 9, 24, 25, 18, 10, 16, 11, 12, 13, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 17, 8, 16, 2, 3, 6, 7, 9, 24, 25, 19, 10, 11, 12, 18, 13, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 17, 8, 19, 2, 3, 6, 7, 9, 24, 25, 18, 10, 11, 12, 16, 13, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 17, 8, 16, 2, 3, 6, 7, 9, 24, 25, 19, 10, 11, 12, 18, 13, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 18, 8, 17, 2, 3, 6, 7, 9, 24, 25, 16, 10, 11, 12, 19, 13, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 17, 18, 2, 3, 6, 7, 8, 19, 24, 25, 9, 10, 11, 12, 16, 13, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 17, 8, 18, 2, 3, 6, 7, 9, 24, 25, 16, 10, 11, 12, 13, 19, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 17, 16, 2, 3, 6, 7, 18, 8, 24, 25, 9, 10, 11, 19, 12, 13, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 19, 8, 17, 2, 3, 6, 7, 9, 24, 25, 10, 16, 11, 12, 13, 18, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 17, 8, 19, 2, 3, 6, 7, 9, 24, 25, 10, 18, 11, 12, 13, 16, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 17, 8, 16, 2, 3, 6, 7, 9, 24, 25, 19, 10, 11, 12, 18, 13, 14, 15, 20, 21, 22, 23},
-    {0, 1, 4, 5, 19, 17, 2, 3, 6, 7, 8, 12, 24, 25, 16, 9, 10, 11, 18, 13, 14, 15, 20, 21, 22, 23},
-};
-
 // Rows of four (the fourth row has two); the fifth row of the page sheet
 // (slots 26..29) is the album viewer's.
 const wxPoint g_aSlotPos[kAlbumMaxSlots] = {
@@ -120,8 +105,8 @@ void CAlbumPanel::DrawPage() {
 }
 
 void CAlbumPanel::DrawThumbnail(int slot) {
-    BltParts(g_aSlotPos[slot].x, g_aSlotPos[slot].y, kThumbWidth, kThumbHeight,
-             g_aSlotSrc[slot].x, g_aSlotSrc[slot].y, &m_bmpPage[m_nPage]);
+    BltParts(g_aSlotPos[slot].x, g_aSlotPos[slot].y, kThumbWidth, kThumbHeight, g_aSlotSrc[slot].x,
+             g_aSlotSrc[slot].y, &m_bmpPage[m_nPage]);
 }
 
 void CAlbumPanel::DarkenSlot(int slot) {

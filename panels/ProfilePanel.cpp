@@ -88,8 +88,7 @@ void CProfilePanel::ShowPage(int page) {
         if (m_bExpanded)
             BltParts(0, kBoxY, kWidth, kBoxHeight, kBoxX, kBoxHeight * page, &m_bmpSheet);
         else
-            BltParts(kGlyphAt.x, kGlyphAt.y, kGlyphSize.x, kGlyphSize.y, kGlyphSrc.x,
-                     kGlyphSrc.y);
+            BltParts(kGlyphAt.x, kGlyphAt.y, kGlyphSize.x, kGlyphSize.y, kGlyphSrc.x, kGlyphSrc.y);
     }
     RepaintNow();
 }
