@@ -8,6 +8,7 @@
 #include "core/CgRecord.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
+#include "core/script/BranchRule.h"
 #include "core/script/CommandArgs.h"
 #include "core/script/CommandWords.h"
 #include "core/script/ScriptText.h"
@@ -120,8 +121,9 @@ void CVoskDoc::CmdShowCg(std::string& line) {
     if (g_pView)
         g_pView->ShowPicture(GetDataPath() + "Bmp\\" + name + ".bmp");
     // A name that holds no CG number marks and records nothing.
-    if (script::CgNumberOfName(name) >= 0) {
-        const int slot = script::AlbumSlotOf(m_nHeroine, script::CgNumberOfName(name));
+    const int number = script::CgNumberOfName(name);
+    if (number >= 0) {
+        const int slot = script::AlbumSlotOf(m_nHeroine, number);
         if (slot >= 0)
             m_cgSeen[m_nHeroine][slot] = 1;
         UnlockAlbumPicture(record);
@@ -158,11 +160,7 @@ void CVoskDoc::CmdSelect(std::string& line) {
             BranchByCase(m_pAnswerPanel->TakeAnswer());
         return;
     }
-    const CScriptList::Position here = script.CurrentPos();
-    script.NextLine();
-    const bool hasBranch = script::Contains(script.CurrentLine(), script::kBranchWord);
-    script.SetCurrentPos(here);
-    if (!hasBranch) {
+    if (!script::BranchLineFollows(script)) {
         script.NextLine();
         return;
     }
