@@ -268,6 +268,15 @@ TEST_F(AnswerPanelTest, ExtensionOpensWithJapaneseAnswersAndCloses) {
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(350, 113));
 }
 
+TEST_F(AnswerPanelTest, RowPressReleasedOverTheToggleChoosesNothingButOpensTheExtension) {
+    m_doc->m_settings.m_bJap = true;
+    m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
+    PressRelease(m_panel.panel, {100, 70}, {25, 94});
+    EXPECT_FALSE(m_panel->HasAnswer());
+    EXPECT_TRUE(m_panel->IsExpanded());
+    EXPECT_EQ(m_panel->GetClientSize(), wxSize(350, 197));
+}
+
 TEST_F(AnswerPanelTest, DocumentResetReturnsItToIdle) {
     m_doc->m_pAnswerPanel = m_panel.panel;
     m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
