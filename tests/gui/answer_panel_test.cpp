@@ -268,6 +268,18 @@ TEST_F(AnswerPanelTest, ExtensionOpensWithJapaneseAnswersAndCloses) {
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(350, 113));
 }
 
+TEST_F(AnswerPanelTest, SecondPressOfADoubleClickIsNoPress) {
+    m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
+    const wxImage before = Back();
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DCLICK, {100, 50});
+    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
+    EXPECT_EQ(PixelAt(Back(), 24, 43), kCollapsed);
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 50});
+    EXPECT_FALSE(m_panel->HasAnswer());
+    EXPECT_EQ(vlmtest::InkMask(Back(), {22, 42, 307, 19}, kCollapsed),
+              vlmtest::InkMask(before, {22, 42, 307, 19}, kCollapsed));
+}
+
 TEST_F(AnswerPanelTest, RowPressReleasedOverTheToggleChoosesNothingButOpensTheExtension) {
     m_doc->m_settings.m_bJap = true;
     m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));

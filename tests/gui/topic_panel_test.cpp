@@ -177,6 +177,15 @@ TEST_F(TopicPanelTest, ToggleOpensOnlyOnAClickOfItsOwnWhileTranslationIsOn) {
     EXPECT_GT(vlmtest::CountPixels(Back(), kRowText[0], vlmtest::IsDark), 5);
 }
 
+TEST_F(TopicPanelTest, SecondPressOfADoubleClickIsNoPress) {
+    m_panel->Open(SixFields("Weather", "Films", "Music"));
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DCLICK, {100, 165});
+    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
+    EXPECT_EQ(PixelAt(Back(), 22, 160), kRows);
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 165});
+    EXPECT_FALSE(m_panel->HasResult());
+}
+
 TEST_F(TopicPanelTest, OpeningAgainClearsResultPressAndExtension) {
     m_doc->m_settings.m_bJap = true;
     m_panel->Open(SixFields("Weather", "Films", "Music"));
