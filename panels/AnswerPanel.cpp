@@ -62,6 +62,14 @@ CAnswerPanel::CAnswerPanel() : CPanelDlg(res::IDD_ANSWER) {}
 
 CAnswerPanel::~CAnswerPanel() = default;
 
+bool CAnswerPanel::Create(wxWindow* owner) {
+    if (!CPanelDlg::Create(owner))
+        return false;
+    // The second press of a double click is not a press here.
+    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
+    return true;
+}
+
 void CAnswerPanel::CreateFonts() {
     m_fontNormal = MakeTextFont();
     m_fontItalic = MakeTextFont(0, true);

@@ -29,6 +29,14 @@ CTopicPanel::CTopicPanel() : CPanelDlg(res::IDD_TOPIC) {}
 
 CTopicPanel::~CTopicPanel() = default;
 
+bool CTopicPanel::Create(wxWindow* owner) {
+    if (!CPanelDlg::Create(owner))
+        return false;
+    // The second press of a double click is not a press here.
+    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
+    return true;
+}
+
 void CTopicPanel::CreateFonts() {
     m_fontNormal = MakeTextFont();
     m_fontItalic = MakeTextFont(0, true);
