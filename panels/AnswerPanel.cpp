@@ -65,8 +65,6 @@ CAnswerPanel::~CAnswerPanel() = default;
 bool CAnswerPanel::Create(wxWindow* owner) {
     if (!CPanelDlg::Create(owner))
         return false;
-    // The second press of a double click is not a press here.
-    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     return true;
 }
 

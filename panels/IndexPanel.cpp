@@ -75,8 +75,6 @@ CIndexPanel::~CIndexPanel() = default;
 bool CIndexPanel::Create(wxWindow* owner) {
     if (!CPanelDlg::Create(owner))
         return false;
-    // The second press of a double click is not a press here.
-    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     return true;
 }
 

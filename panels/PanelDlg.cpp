@@ -259,7 +259,7 @@ void CPanelDlg::OnLButtonDown(const wxPoint& point) {
     RepaintNow();
 }
 
-void CPanelDlg::OnLButtonDblClk(const wxPoint& point) {
+void CPanelDlg::PressAgain(const wxPoint& point) {
     if (!HasCapture())
         OnLButtonDown(point);
 }

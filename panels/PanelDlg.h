@@ -90,9 +90,9 @@ public:
     // can drive a panel with synthetic input).
     virtual void OnLButtonDown(const wxPoint& point);
     virtual void OnLButtonUp(const wxPoint& point);
-    // The second press of a double click: a press like the first unless a
-    // panel overrides it (panels without double-click handling ignore it).
-    virtual void OnLButtonDblClk(const wxPoint& point);
+    // The second press of a double click. Panels have no double-click
+    // handling unless they override this with PressAgain.
+    virtual void OnLButtonDblClk(const wxPoint& /*point*/) {}
     // Enter (the OK command) and Escape or the close box (the Cancel command).
     virtual void OnOK();
     virtual void OnCancel();
@@ -146,6 +146,9 @@ protected:
     // height (the user-name dialog's large and small fonts).
     static wxFont MakeTextFont(int heightDelta = 0, bool italic = false, int weight = 400);
     static wxFont MakeTextFontOfHeight(int height, bool italic = false, int weight = 400);
+
+    // The second press of a double click handled as a press.
+    void PressAgain(const wxPoint& point);
 
     void RepaintNow();
     // Ends the dialog with a result: EndModal when it runs modally, otherwise

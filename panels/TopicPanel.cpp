@@ -32,8 +32,6 @@ CTopicPanel::~CTopicPanel() = default;
 bool CTopicPanel::Create(wxWindow* owner) {
     if (!CPanelDlg::Create(owner))
         return false;
-    // The second press of a double click is not a press here.
-    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     return true;
 }
 
