@@ -406,6 +406,25 @@ TEST_F(MessagePanelTest, OpeningMidRevealRedrawsUprightAndTheRevealKeepsItsItali
     EXPECT_EQ(PixelAt(image, 25, 16), FaceColour(0, 0));
 }
 
+TEST_F(MessagePanelTest, OpeningAfterTheRowBreakRedrawsBothRowsInTheirPlaces) {
+    CMessagePanel& panel = Create(true);
+    const std::string line = std::string(45, 'x') + " yyy " + std::string(33, 'z');
+    panel.ShowLine(0, 0, "", line);
+    for (int i = 0; i < 50; ++i) { // 46 characters of row 0, then "yyy " of row 1
+        panel.RevealStep();
+        m_now += 5;
+    }
+    ASSERT_EQ(panel.GetRevealRow(), 1);
+    Click(30, 100);
+    ASSERT_TRUE(panel.IsBilingual());
+    const wxImage image = Back();
+    EXPECT_GT(CountPixels(image, EnglishCell(44, 0), IsInk), 0);
+    EXPECT_EQ(CountPixels(image, EnglishCell(46, 0), IsInk), 0) << "row 0 ends with its space";
+    EXPECT_GT(CountPixels(image, EnglishCell(0, 1), IsInk), 0) << "the second row's first word";
+    EXPECT_GT(CountPixels(image, EnglishCell(2, 1), IsInk), 0);
+    EXPECT_EQ(CountPixels(image, EnglishCell(4, 1), IsInk), 0) << "not revealed yet";
+}
+
 TEST_F(MessagePanelTest, ClosingTheBilingualLayoutRestoresOnlyTheBottomStrip) {
     CMessagePanel& panel = Create(true);
     Click(30, 100);
@@ -508,6 +527,23 @@ TEST_F(MessagePanelVoiceTest, SpaceWaitsForThePlayingVoiceOnlyWithVoicesOn) {
     m_doc->m_pVoice.reset(); // the clip has ended
     panel.CheckSpaceKey();
     EXPECT_EQ(panel.GetState(), CMessagePanel::kGoOn);
+}
+
+TEST_F(MessagePanelVoiceTest, SpaceCutsABilingualRevealShortOnlyOnceTheVoiceHasEnded) {
+    CMessagePanel& panel = Create(true);
+    Click(30, 100);
+    ASSERT_TRUE(panel.IsBilingual());
+    m_doc->PlayVoice("000001", false);
+    ASSERT_TRUE(m_doc->m_pVoice && m_doc->m_pVoice->IsPlaying());
+    panel.ShowLine(0, 0, "", "Two words.");
+    m_space = true;
+    panel.RevealStep();
+    EXPECT_EQ(panel.GetState(), CMessagePanel::kRevealing) << "the clip still plays";
+    m_now += 5;
+    m_doc->m_pVoice.reset();
+    panel.RevealStep();
+    EXPECT_EQ(panel.GetState(), CMessagePanel::kGoOn);
+    EXPECT_EQ(panel.GetRevealChar(), 2);
 }
 
 } // namespace
