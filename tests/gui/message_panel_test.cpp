@@ -261,6 +261,26 @@ TEST_F(MessagePanelTest, ContinueGlyphBlinksAfterTheLastCharacter) {
     EXPECT_EQ(PixelAt(Back(), 187, 14), kBlinkB);
 }
 
+TEST_F(MessagePanelTest, ContinueGlyphPastColumn48StartsTheNextRow) {
+    struct Case {
+        std::string line;
+        wxPoint glyph;
+    };
+    const Case cases[] = {
+        {std::string(48, 'w'), {403, 14}},       // right after the 48th column
+        {std::string(48, 'w') + " ", {115, 35}}, // a closing space in the 49th column
+    };
+    CMessagePanel& panel = Create();
+    for (const Case& c : cases) {
+        panel.ResetLine();
+        panel.ShowLine(0, 0, "", c.line);
+        RevealAll();
+        m_now += 5;
+        panel.BlinkCursor();
+        EXPECT_EQ(PixelAt(Back(), c.glyph.x, c.glyph.y), kBlinkA) << c.line.size();
+    }
+}
+
 TEST_F(MessagePanelTest, LineWithoutEnglishIsShownAtOnceWithTheGlyphAtRowStart) {
     CMessagePanel& panel = Create();
     panel.ShowLine(1, 0, Cp932("はい"), "");
