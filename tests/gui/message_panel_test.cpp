@@ -473,6 +473,18 @@ TEST_F(MessagePanelTest, SwitchingTranslationOffClosesTheLayout) {
     EXPECT_FALSE(panel.IsBilingual());
 }
 
+TEST_F(MessagePanelTest, SwitchingTranslationOffRedrawsThePlatesOnTheRestoredStrip) {
+    CMessagePanel& panel = Create(true);
+    panel.AddPresent(6);
+    panel.AddPresent(2);
+    m_doc->m_settings.m_bJap = false;
+    panel.SetJapaneseOption(false);
+    const wxImage image = Back();
+    EXPECT_EQ(PixelAt(image, 30, 104), kCollapsedBack) << "the toggle glyph is gone";
+    EXPECT_EQ(PixelAt(image, 106, 111), PlateColour(6));
+    EXPECT_EQ(PixelAt(image, 211, 111), PlateColour(2));
+}
+
 TEST_F(MessagePanelTest, HeldSpaceGoesOnWhenShownAndCutsABilingualRevealShort) {
     CMessagePanel& panel = Create(true);
     panel.ShowLine(0, 0, "", "Two words.");
