@@ -2,9 +2,15 @@
 
 #include <array>
 
+#include "panels/AlbumPanel.h"
 #include "panels/AnswerPanel.h"
 #include "panels/CommandPanel.h"
+#include "panels/GuidePanel.h"
 #include "panels/IndexPanel.h"
+#include "panels/JournalPanel.h"
+#include "panels/MapPanel.h"
+#include "panels/PhotoPanel.h"
+#include "panels/ProfilePanel.h"
 #include "panels/TopicPanel.h"
 
 namespace {
@@ -14,15 +20,15 @@ namespace {
 const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
     static const std::array<PanelSlot, kPanelCount> slots{
         EmptyPanelSlot("m_pMessagePanel", 130, true),
-        EmptyPanelSlot("m_pPhotoPanel", 135, true),
-        EmptyPanelSlot("m_pProfilePanel", 134, true),
+        MakePanelSlot<CPhotoPanel, &CVoskDoc::m_pPhotoPanel>("m_pPhotoPanel", 135, true),
+        MakePanelSlot<CProfilePanel, &CVoskDoc::m_pProfilePanel>("m_pProfilePanel", 134, true),
         MakePanelSlot<CTopicPanel, &CVoskDoc::m_pTopicPanel>("m_pTopicPanel", 139, false),
-        EmptyPanelSlot("m_pMapPanel", 131, true),
-        EmptyPanelSlot("m_pJournalPanel", 136, true),
+        MakePanelSlot<CMapPanel, &CVoskDoc::m_pMapPanel>("m_pMapPanel", 131, true),
+        MakePanelSlot<CJournalPanel, &CVoskDoc::m_pJournalPanel>("m_pJournalPanel", 136, true),
         MakePanelSlot<CIndexPanel, &CVoskDoc::m_pIndexPanel>("m_pIndexPanel", 133, false),
-        EmptyPanelSlot("m_pGuidePanel", 132, true),
+        MakePanelSlot<CGuidePanel, &CVoskDoc::m_pGuidePanel>("m_pGuidePanel", 132, true),
         MakePanelSlot<CCommandPanel, &CVoskDoc::m_pCommandPanel>("m_pCommandPanel", 137, false),
-        EmptyPanelSlot("m_pAlbumPanel", 138, true),
+        MakePanelSlot<CAlbumPanel, &CVoskDoc::m_pAlbumPanel>("m_pAlbumPanel", 138, true),
         EmptyPanelSlot("m_pBellPanel", 141, false),
         EmptyPanelSlot("m_pAnnouncePanel", 142, false),
         MakePanelSlot<CAnswerPanel, &CVoskDoc::m_pAnswerPanel>(
