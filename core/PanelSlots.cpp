@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/ProgramInfo.h"
 #include "panels/AlbumPanel.h"
 #include "panels/AnswerPanel.h"
 #include "panels/CommandPanel.h"
@@ -13,11 +14,9 @@
 #include "panels/ProfilePanel.h"
 #include "panels/TopicPanel.h"
 
-namespace {
-
 // Creation order; hidden at a new game with ScriptShow when the third field
 // is true, otherwise by a plain hide.
-const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
+std::span<const PanelSlot> GamePanelSlots() {
     static const std::array<PanelSlot, kPanelCount> slots{
         EmptyPanelSlot("m_pMessagePanel", 130, true),
         MakePanelSlot<CPhotoPanel, &CVoskDoc::m_pPhotoPanel>("m_pPhotoPanel", 135, true),
@@ -39,6 +38,8 @@ const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
     return slots;
 }
 
+namespace {
+
 std::span<const PanelSlot> g_testSlots;
 
 } // namespace
@@ -46,7 +47,7 @@ std::span<const PanelSlot> g_testSlots;
 std::span<const PanelSlot> PanelSlots() {
     if (!g_testSlots.empty())
         return g_testSlots;
-    return BuiltInSlots();
+    return GetProgram().panelSlots();
 }
 
 void SetPanelSlotsForTests(std::span<const PanelSlot> slots) {

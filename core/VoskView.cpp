@@ -313,9 +313,13 @@ void CVoskView::OnTitleClick() {
 void CVoskView::OnLeftDown(wxMouseEvent& event) {
     if (!HasCapture())
         CaptureMouse();
+    OnClick();
+    event.Skip();
+}
+
+void CVoskView::OnClick() {
     if (g_pDoc && g_pDoc->m_nMode == kModeTitle)
         OnTitleClick();
-    event.Skip();
 }
 
 void CVoskView::OnLeftUp(wxMouseEvent& event) {
