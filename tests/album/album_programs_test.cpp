@@ -2,7 +2,8 @@
 // viewer hold different mutexes and both run; a second album viewer ends at
 // once without a window or message; a picture recorded in the shared record
 // while the album page is open shows on the page when the album viewer's
-// main window is next activated. The album viewer runs from its own folder
+// main window is next activated; Ctrl+S in the album viewer writes a save
+// that the game loads as its first day. The album viewer runs from its own folder
 // on a fixture picture archive; the game runs on the demo data.
 #include <chrono>
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "core/CgRecord.h"
+#include "core/SaveFile.h"
 #include "core/VoskApp.h"
+#include "core/VoskDoc.h"
 #include "media/ArchiveWriter.h"
 #include "platform/InstanceLock.h"
 #include "tests/support/BmpBuilder.h"
@@ -141,6 +144,35 @@ TEST_F(AlbumPrograms, BothRunAndTheAlbumShowsWhatIsRecordedMeanwhile) {
     EXPECT_TRUE(game.Running());
     EXPECT_EQ(album.Terminate(), 0);
     game.Terminate();
+}
+
+TEST_F(AlbumPrograms, CtrlSWritesASaveThatTheGameLoadsAsItsFirstDay) {
+    vlmtest::ChildProcess album({m_album});
+    std::string main;
+    ASSERT_TRUE(WaitFor([&] { return !(main = WindowNamed("VLM Album")).empty(); }));
+    const fs::path save = m_folder.Path() / "album.vld";
+    std::system(("xdotool windowfocus --sync " + main + " key ctrl+s").c_str());
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = WindowNamed("Save")).empty(); }));
+    // The name field of the dialog takes a whole path.
+    std::system(
+        ("xdotool windowfocus --sync " + dialog + " key ctrl+a type '" + save.string() + "'")
+            .c_str());
+    std::system(("xdotool windowfocus --sync " + dialog + " key Return").c_str());
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(save); }, 10));
+    EXPECT_TRUE(WaitFor([&] { return WindowNamed("Save").empty(); }, 5));
+    EXPECT_EQ(album.Terminate(), 0);
+
+    save::SaveState state;
+    state.day = 3;
+    ASSERT_TRUE(save::ReadSaveFile(save.string(), save::FileKind::Vld, state));
+    EXPECT_EQ(state.day, 0);
+    EXPECT_EQ(save::WriteVld(state), save::WriteVld(save::SaveState{}));
+    CVoskDoc game;
+    game.m_nDay = 5;
+    EXPECT_TRUE(game.LoadGame(save.string()));
+    EXPECT_EQ(game.m_nDay, 0);
+    EXPECT_EQ(game.m_nMode, kModePlay);
 }
 
 } // namespace
