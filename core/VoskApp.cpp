@@ -62,14 +62,14 @@ WindowLister& ListerHook() {
 
 Answer DesktopMessage(const std::string& text, Box box) {
     const wxString message = wxString::FromUTF8(text);
-    const wxString kCaption = wxString::FromUTF8(GetProgram().title);
+    const wxString caption = wxString::FromUTF8(GetProgram().title);
     switch (box) {
     case Box::Ok:
-        wxMessageBox(message, kCaption, wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(message, caption, wxOK | wxICON_EXCLAMATION);
         return Answer::Ok;
     case Box::YesNo:
-        return wxMessageBox(message, kCaption, wxYES_NO | wxICON_QUESTION) == wxYES ? Answer::Yes
-                                                                                    : Answer::No;
+        return wxMessageBox(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES ? Answer::Yes
+                                                                                   : Answer::No;
     case Box::RetryCancel: {
         wxMessageDialog dialog(nullptr, message, kDiscPromptCaption, wxYES_NO | wxICON_EXCLAMATION);
         dialog.SetYesNoLabels("&Retry", "Cancel");

@@ -4,6 +4,8 @@
 // or on the game disc), sets the profile root, asks for the player's name,
 // registers the save-file type with the desktop and creates the main window
 // through the document template. Afterwards the idle handler runs the game.
+// The same start-up runs the album viewer: every name, limit and step that
+// differs is read from the program's description (core/ProgramInfo.h).
 #pragma once
 
 #include <cstdint>
