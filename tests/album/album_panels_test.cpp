@@ -244,6 +244,11 @@ TEST_F(AlbumViewerTest, StartShowsTheBackgroundAndTheIndexOfTwelveButtons) {
         EXPECT_TRUE(CameFrom(back, at.x + 99, at.y + 21, 99, 130 + 22 * k + 21)) << k;
     }
     EXPECT_TRUE(CameFrom(back, 10, 10, 10, 10));
+    // A grid of columns 36, 140, 244 and rows 30, 54, 78, 102.
+    EXPECT_TRUE(CameFrom(back, 36, 30, 0, 130 + 22 * 1));
+    EXPECT_TRUE(CameFrom(back, 244, 102, 0, 130 + 22 * 9));
+    EXPECT_TRUE(CameFrom(back, 140, 102, 0, 130 + 22 * 11));
+    EXPECT_TRUE(CameFrom(back, 36, 78, 0, 130 + 22 * 7));
     // The frame has its title and one menu, no bars.
     EXPECT_EQ(m_frame->GetTitle(), "VLM Album");
     EXPECT_EQ(m_frame->GetMainToolBar(), nullptr);
