@@ -83,6 +83,7 @@ CVoskDoc::CVoskDoc() {
     if (GetProgram().keepsSettings)
         m_settings.Read();
     m_cmdState.Reset();
+    BindMenuCommands();
     g_pDoc = this;
 }
 

@@ -231,6 +231,42 @@ public:
     // replacing the current voice; defined with PlayMusic in core/script/Cues.cpp.
     void PlayVoice(const std::string& number, bool loop);
 
+    // --- Menu commands (core/DocMenu.cpp) -----------------------------------
+    // The View menu's panel toggles: hide the panel when it is visible, else
+    // show it as far as the script allows (MenuShow); nothing without the
+    // panel. Their update handlers disable the item while the panel does not
+    // exist (the check is left alone), else enable it while the script lets
+    // the panel be shown and check it while the panel is visible.
+    void OnCityMap();
+    void OnCityGuide();
+    void OnActivityDiary();
+    void OnPhoto();
+    void OnProfile();
+    void OnChat();
+    void OnPhotoAlbum();
+    void OnUpdateCityMap(wxUpdateUIEvent& cmdUI);
+    void OnUpdateCityGuide(wxUpdateUIEvent& cmdUI);
+    void OnUpdateActivityDiary(wxUpdateUIEvent& cmdUI);
+    void OnUpdatePhoto(wxUpdateUIEvent& cmdUI);
+    void OnUpdateProfile(wxUpdateUIEvent& cmdUI);
+    void OnUpdateChat(wxUpdateUIEvent& cmdUI);
+    void OnUpdatePhotoAlbum(wxUpdateUIEvent& cmdUI);
+    // Flips "jap" and passes the new value to each translation panel that
+    // exists: message, guide, topic, answer, journal, profile, bell.
+    void OnTranslation();
+    void OnUpdateTranslation(wxUpdateUIEvent& cmdUI);
+    // Flips "name"; texts drawn from then on use the other names.
+    void OnOriginalName();
+    void OnUpdateOriginalName(wxUpdateUIEvent& cmdUI);
+    // Runs the configuration dialog modally; it applies its changes itself.
+    void OnSettings();
+    // Switch music (voices) off, leaving the sound playing silently, or on
+    // again at the stored level.
+    void OnMusicReplay();
+    void OnSoundReplay();
+    void OnUpdateMusicReplay(wxUpdateUIEvent& cmdUI);
+    void OnUpdateSoundReplay(wxUpdateUIEvent& cmdUI);
+
     // --- Data, in this order -------------------------------------------------
     bool m_bFirstStart = true;
     CGameSettings m_settings;
@@ -280,6 +316,8 @@ private:
     void OnFileSaveCommand(wxCommandEvent& event);
     void OnFileOpenCommand(wxCommandEvent& event);
     void OnUpdateFileCommand(wxUpdateUIEvent& event);
+    // Binds the menu commands above to their command numbers.
+    void BindMenuCommands();
     wxDECLARE_EVENT_TABLE();
 };
 

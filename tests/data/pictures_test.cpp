@@ -42,7 +42,7 @@ const Need kFixed[] = {
     {"PART_PBL.BMP", 285, 746},  {"PART_MAP.BMP", 216, 140},  {"VOSK_MAP.BMP", 1248, 540},
     {"PART_OBJ.BMP", 304, 356},  {"PART_DIA.BMP", 348, 303},  {"PART_PCT.BMP", 218, 359},
     {"PART_PRF.BMP", 348, 151},  {"PART_ALB.BMP", 324, 467},  {"PART_LAL.BMP", 324, 517},
-    {"PART_CONF.BMP", 324, 337}, {"PART_PRS.BMP", 410, 392},  {"AREAT.BMP", 322, 75},
+    {"PART_CONF.BMP", 324, 344}, {"PART_PRS.BMP", 410, 392},  {"AREAT.BMP", 322, 75},
     {"ANC_AFTR.BMP", 256, 64},   {"ANC_ROUD.BMP", 256, 64},   {"ANC_LNLY.BMP", 256, 64},
     {"ANC_EVEG.BMP", 256, 64},   {"ANC_MIDN.BMP", 256, 64},   {"ANC_DNIT.BMP", 256, 64},
 };
