@@ -150,6 +150,26 @@ TEST_F(AlbumStart, StartsOnThePictureArchiveAloneBesideTheGameAndKeepsOnlyPositi
     EXPECT_FALSE(platform::RegKeyExists("Software\\Kestrin\\Velmora"));
 }
 
+TEST_F(AlbumStart, FileOnTheCommandLineIsReadByNoOneUntilTheFirstNew) {
+    const fs::path file = home.Root() / "day.vld";
+    vlmtest::WriteFileBytes(file, "anything");
+    app->SetArguments({file.string()});
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(g_pDoc, nullptr);
+    EXPECT_EQ(g_pDoc->m_pIndexPanel, nullptr);
+    EXPECT_EQ(g_pDoc->m_pAlbumPanel, nullptr);
+    EXPECT_NE(g_pView->GetScreen().GetPixel(320, 240), kLoadBack);
+    EXPECT_EQ(platform::GetProfileString("file", "load", "none"), "none");
+    Pump(100);
+    EXPECT_EQ(g_pDoc->m_pIndexPanel, nullptr) << "nothing was posted";
+    ASSERT_TRUE(app->GetDocTemplate()->OpenNew()); // Ctrl+N
+    ASSERT_NE(g_pDoc->m_pIndexPanel, nullptr);
+    EXPECT_TRUE(g_pDoc->m_pIndexPanel->IsShown());
+    EXPECT_EQ(g_pView->GetScreen().GetPixel(320, 240), kLoadBack);
+    app->GetDocTemplate()->GetFrame()->Close();
+    Pump(100);
+}
+
 TEST_F(AlbumStart, SecondInstanceEndsSilentlyLeavingItsAtom) {
     platform::NamedMutex first(album_app::kInstanceMutex);
     EXPECT_FALSE(app->InitInstance());
