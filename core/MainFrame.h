@@ -74,8 +74,9 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Creates the window, its menu, toolbar and status bar, applies the saved
-    // bar layout and the placement. Returns false when a bar cannot be made.
+    // Creates the window with the running program's title and menu, its
+    // toolbar and status bar with the saved bar layout when the program has
+    // bars, and the placement. Returns false when a bar cannot be made.
     bool Create();
 
     // Puts the main view into the client area (the centre pane).
@@ -129,6 +130,8 @@ private:
     void UpdateIndicators();
 
     void OnClose(wxCloseEvent& event);
+    // Tells the document when the window becomes active.
+    void OnActivate(wxActivateEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnExit(wxCommandEvent& event);

@@ -12,6 +12,7 @@
 
 #include "core/AboutDlg.h"
 #include "core/MainFrame.h"
+#include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
 #include "core/script/CueRules.h"
@@ -42,7 +43,8 @@ const char* const kInsertDisc = "VelmoraのゲームＤＶＤをドライブに�
 
 namespace {
 
-constexpr const char* kCaption = "Velmora";
+// The caption of the disc prompt, a box of the system's own.
+constexpr const char* kDiscPromptCaption = "Velmora";
 // Longest full path handed to a running window.
 constexpr std::size_t kMaxPath = 260;
 // Class names are compared over at most this many characters.
@@ -60,15 +62,16 @@ WindowLister& ListerHook() {
 
 Answer DesktopMessage(const std::string& text, Box box) {
     const wxString message = wxString::FromUTF8(text);
+    const wxString caption = wxString::FromUTF8(GetProgram().title);
     switch (box) {
     case Box::Ok:
-        wxMessageBox(message, kCaption, wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(message, caption, wxOK | wxICON_EXCLAMATION);
         return Answer::Ok;
     case Box::YesNo:
-        return wxMessageBox(message, kCaption, wxYES_NO | wxICON_QUESTION) == wxYES ? Answer::Yes
-                                                                                    : Answer::No;
+        return wxMessageBox(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES ? Answer::Yes
+                                                                                   : Answer::No;
     case Box::RetryCancel: {
-        wxMessageDialog dialog(nullptr, message, kCaption, wxYES_NO | wxICON_EXCLAMATION);
+        wxMessageDialog dialog(nullptr, message, kDiscPromptCaption, wxYES_NO | wxICON_EXCLAMATION);
         dialog.SetYesNoLabels("&Retry", "Cancel");
         return dialog.ShowModal() == wxID_YES ? Answer::Retry : Answer::Cancel;
     }
@@ -214,7 +217,10 @@ void OnTerminateSignal(int signal) {
 
 } // namespace
 
-CVoskApp::CVoskApp() {
+CVoskApp::CVoskApp() : CVoskApp(kGameProgram) {}
+
+CVoskApp::CVoskApp(const CProgramInfo& program) {
+    SetProgram(program);
     Bind(wxEVT_IDLE, &CVoskApp::OnIdleEvent, this);
     Bind(wxEVT_MENU, &CVoskApp::OnFileNew, this, res::ID_FILE_NEW);
     Bind(wxEVT_MENU, &CVoskApp::OnAbout, this, res::ID_APP_ABOUT);
@@ -248,13 +254,17 @@ bool CVoskApp::InitInstance() {
         return false;
 
     platform::SetRegistryKey("Kestrin");
-    platform::SetProfileAppName("Velmora");
+    const CProgramInfo& program = GetProgram();
+    platform::SetProfileAppName(program.title);
     m_pTemplate = std::make_unique<CSingleDocTemplate>();
     m_pTemplate->GetRecentFiles().ReadList();
 
-    if (!RunUserNameDialog())
+    if (program.asksPlayerName && !RunUserNameDialog())
         return false;
-    RegisterShellFileTypes();
+    if (program.registersSaveType)
+        RegisterShellFileTypes();
+    else
+        InstallMenuEntry();
 
     const bool opened = cmdInfo.m_nShellCommand == CommandLineInfo::ShellCommand::FileNew
                             ? m_pTemplate->OpenNew()
@@ -264,12 +274,14 @@ bool CVoskApp::InitInstance() {
         return false;
     SetTopWindow(frame);
 
-    AcceptDroppedFiles();
+    if (program.acceptsDroppedFiles)
+        AcceptDroppedFiles();
     if (frame->IsIconized())
         frame->Iconize(false);
     if (frame->IsMaximized())
         frame->Maximize(false);
-    frame->RestoreWindowPlacement();
+    if (program.placesWindowAtStart)
+        frame->RestoreWindowPlacement();
     frame->Show();
     frame->Update();
     return true;
@@ -284,12 +296,13 @@ bool CVoskApp::CheckSingleInstance() {
     // Taking the mutex is the test: two instances started together cannot
     // both get it. Without a place for the lock the check cannot run and
     // passes.
-    auto mutex = std::make_unique<platform::NamedMutex>(kInstanceMutex);
+    const CProgramInfo& program = GetProgram();
+    auto mutex = std::make_unique<platform::NamedMutex>(program.instanceMutex);
     if (mutex->AlreadyExists()) {
-        std::optional<platform::GlobalAtom> atom(std::in_place, kWindowAtom);
+        std::optional<platform::GlobalAtom> atom(std::in_place, program.windowAtom);
         if (atom->Added()) {
             for (const TopLevelWindow& window : ListTopLevelWindows())
-                if (!EnumFocusProc(window, atom, kWindowAtom))
+                if (!EnumFocusProc(window, atom, program.windowAtom))
                     break;
         }
         // The atom stays in the table when no window took it.
@@ -310,9 +323,9 @@ bool CVoskApp::CheckDiskSpace() {
     if (info.IsNtFamily())
         return true;
     const std::optional<uint64_t> free = info.FreeDiskBytes("/");
-    if (!free || *free >= kMinFreeDiskBytes)
+    if (!free || *free >= GetProgram().minFreeDiskBytes)
         return true;
-    return ShowMessage(kLowDiskSpace, Box::YesNo) == Answer::Yes;
+    return ShowMessage(GetProgram().lowDiskMessage, Box::YesNo) == Answer::Yes;
 }
 
 bool CVoskApp::CheckColorDepth() {
@@ -334,7 +347,7 @@ bool CVoskApp::CheckScreenSize() {
 bool CVoskApp::CheckDataFiles() {
     std::string pending;
     const std::string folder = GetDataPath();
-    for (const std::string& archive : RequiredArchives()) {
+    for (const std::string& archive : GetProgram().requiredArchives()) {
         if (platform::FileExistsNoCase(folder + archive))
             continue;
         const std::size_t slash = archive.rfind('\\');
@@ -419,10 +432,18 @@ void CVoskApp::RegisterShellFileTypes() {
     type.typeId = kSaveTypeId;
     type.typeName = kSaveTypeName;
     type.mimeType = "application/x-vlm-doc";
-    type.appName = "Velmora";
-    type.desktopId = "velmora-vosk.desktop";
-    type.program = platform::GetProgramFolder() + "Vosk";
+    type.appName = GetProgram().title;
+    type.desktopId = GetProgram().desktopEntryId;
+    type.program = platform::GetProgramFolder() + GetProgram().executable;
     platform::RegisterDocumentType(type);
+}
+
+void CVoskApp::InstallMenuEntry() {
+    platform::LauncherEntry entry;
+    entry.name = GetProgram().title;
+    entry.desktopId = GetProgram().desktopEntryId;
+    entry.program = platform::GetProgramFolder() + GetProgram().executable;
+    platform::InstallLauncher(entry);
 }
 
 void CVoskApp::AcceptDroppedFiles() {
@@ -440,6 +461,8 @@ bool CVoskApp::GameLoopMayRun() const {
 }
 
 bool CVoskApp::OnIdle(long count) {
+    if (!GetProgram().hasIdleWork)
+        return false;
     if (g_pView && g_pDoc) {
         g_pDoc->OnIdleStep(count);
         g_pView->OnIdleStep(count);

@@ -4,6 +4,8 @@
 // or on the game disc), sets the profile root, asks for the player's name,
 // registers the save-file type with the desktop and creates the main window
 // through the document template. Afterwards the idle handler runs the game.
+// The same start-up runs the album viewer: every name, limit and step that
+// differs is read from the program's description (core/ProgramInfo.h).
 #pragma once
 
 #include <cstdint>
@@ -99,9 +101,13 @@ inline constexpr const char* kSaveTypeName = "Velmora Doc";
 
 } // namespace startup
 
+struct CProgramInfo;
+
 class CVoskApp : public wxApp {
 public:
+    // The application of the program described (core/ProgramInfo.h).
     CVoskApp();
+    explicit CVoskApp(const CProgramInfo& program);
     ~CVoskApp() override;
 
     // wxApp: start-up (InitInstance) and shutdown.
@@ -122,7 +128,8 @@ public:
     // True when a running window took the file named on the command line.
     bool PassToRunningInstance(const startup::CommandLineInfo& cmdInfo);
 
-    // The game's idle step; always true (more idle time wanted).
+    // The idle step of the document and view; true (more idle time wanted)
+    // unless the program has no idle work.
     bool OnIdle(long count);
     // Command 57664: the About box.
     void OnAppAbout();
@@ -139,6 +146,8 @@ private:
     void AcceptDroppedFiles();
     bool RunUserNameDialog();
     void RegisterShellFileTypes();
+    // Installs the desktop entry that lists the program in the desktop's menu.
+    void InstallMenuEntry();
     // The game loop runs only in the main loop and while no menu is open.
     bool GameLoopMayRun() const;
 

@@ -8,6 +8,7 @@
 #include "core/DocBridge.h"
 #include "core/EndingSequence.h"
 #include "core/PanelSlots.h"
+#include "core/ProgramInfo.h"
 #include "core/TitleShow.h"
 #include "core/VoskView.h"
 #include "media/DataFolder.h"
@@ -79,7 +80,8 @@ void CGameSettings::WritePref() const {
 }
 
 CVoskDoc::CVoskDoc() {
-    m_settings.Read();
+    if (GetProgram().keepsSettings)
+        m_settings.Read();
     m_cmdState.Reset();
     BindMenuCommands();
     g_pDoc = this;
@@ -96,7 +98,8 @@ CVoskDoc::~CVoskDoc() {
         list.RemoveAll();
     for (auto& list : m_scripts)
         list.RemoveAll();
-    m_settings.WritePref();
+    if (GetProgram().keepsSettings)
+        m_settings.WritePref();
     if (g_pDoc == this)
         g_pDoc = nullptr;
 }

@@ -89,10 +89,12 @@ public:
 
     // --- Lifecycle ---------------------------------------------------------
     // New game, or the title screen at the first call of the run. Always true.
-    bool OnNewDocument();
+    virtual bool OnNewDocument();
     // Opening a file hands it to the next new game: the path goes to "file"
     // "load" and New game (57600) is posted to the main window.
-    void Serialize(const std::string& path, bool storing);
+    virtual void Serialize(const std::string& path, bool storing);
+    // The main window became active; the game has nothing to do then.
+    virtual void OnMainWindowActivated() {}
     // Releases the media objects and the panels.
     void OnCloseDocument();
     // Deletes music, voice, title and ending objects.
@@ -221,7 +223,7 @@ public:
     bool LoadGame(const std::string& path);
     // The Save command (57604) and the Open command (57601).
     void OnFileSave();
-    void OnFileOpen();
+    virtual void OnFileOpen();
 
     // --- Music and voice cues ----------------------------------------------
     void PlayMusic(const std::string& name, bool loop);

@@ -7,6 +7,7 @@
 #include <wx/print.h>
 
 #include "core/EndingSequence.h"
+#include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
 #include "media/Loaders.h"
 #include "platform/DataPath.h"
@@ -80,7 +81,8 @@ constexpr EndingStep kEndingSteps[18] = {
 // Printing: the page is the screen surface, drawn by the view's paint routine.
 class CViewPrintout : public wxPrintout {
 public:
-    explicit CViewPrintout(CVoskView& view) : wxPrintout("Velmora"), m_view(view) {}
+    explicit CViewPrintout(CVoskView& view)
+        : wxPrintout(wxString::FromUTF8(GetProgram().title)), m_view(view) {}
     bool OnPrintPage(int page) override {
         wxDC* dc = GetDC();
         if (page != 1 || !dc)
@@ -313,9 +315,13 @@ void CVoskView::OnTitleClick() {
 void CVoskView::OnLeftDown(wxMouseEvent& event) {
     if (!HasCapture())
         CaptureMouse();
+    OnClick();
+    event.Skip();
+}
+
+void CVoskView::OnClick() {
     if (g_pDoc && g_pDoc->m_nMode == kModeTitle)
         OnTitleClick();
-    event.Skip();
 }
 
 void CVoskView::OnLeftUp(wxMouseEvent& event) {

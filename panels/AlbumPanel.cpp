@@ -53,10 +53,11 @@ std::string AlbumPageSheetPath(int page) {
     return "Bmp\\ALB_AL" + TwoDigits(page) + ".BMP";
 }
 
-CAlbumPanel::CAlbumPanel() : CAlbumPanel(res::IDD_ALBUM, kGameAlbumLayout) {}
+CAlbumPanel::CAlbumPanel()
+    : CAlbumPanel(*res::FindPanelTemplate(res::IDD_ALBUM), kGameAlbumLayout) {}
 
-CAlbumPanel::CAlbumPanel(int templateId, const AlbumLayout& layout)
-    : CPanelDlg(templateId), m_layout(layout) {}
+CAlbumPanel::CAlbumPanel(const res::PanelTemplate& row, const AlbumLayout& layout)
+    : CPanelDlg(row), m_layout(layout) {}
 
 wxRect CAlbumPanel::SlotRect(int slot) {
     return {g_aSlotPos[slot].x, g_aSlotPos[slot].y, kThumbWidth, kThumbHeight};

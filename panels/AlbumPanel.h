@@ -72,7 +72,7 @@ public:
 
 protected:
     // Builds an album page of another layout (the album viewer's).
-    CAlbumPanel(int templateId, const AlbumLayout& layout);
+    CAlbumPanel(const res::PanelTemplate& row, const AlbumLayout& layout);
 
     void LoadSheets() override;
     void DrawInitialImage() override;

@@ -65,9 +65,11 @@ bool ParseOutinTable(std::string_view text, OutinTable& table) {
     return true;
 }
 
-CIndexPanel::CIndexPanel() : CPanelDlg(res::IDD_INDEX) {
-    for (auto& row : m_outin)
-        row.fill(kOutinAbsent);
+CIndexPanel::CIndexPanel() : CIndexPanel(*res::FindPanelTemplate(res::IDD_INDEX)) {}
+
+CIndexPanel::CIndexPanel(const res::PanelTemplate& row) : CPanelDlg(row) {
+    for (auto& cells : m_outin)
+        cells.fill(kOutinAbsent);
 }
 
 CIndexPanel::~CIndexPanel() = default;

@@ -122,6 +122,10 @@ CPanelDlg::CPanelDlg(int templateId) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
+CPanelDlg::CPanelDlg(const res::PanelTemplate& row) : m_pTemplate(&row) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
 CPanelDlg::~CPanelDlg() {
     OnDestroyWindow();
     if (m_dcBack.IsOk())

@@ -104,6 +104,8 @@ public:
 
 protected:
     explicit CPanelDlg(int templateId);
+    // A panel with a window row of its own (the album viewer's panels).
+    explicit CPanelDlg(const res::PanelTemplate& row);
 
     // Creates the window with exactly this parent (null: no owner) and runs
     // the creation steps.
