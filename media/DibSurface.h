@@ -30,8 +30,25 @@ DibInfo MakeDib24Info(int width, int height);
 enum class DibBlendPath { Best, Vector16, Scalar };
 void SetDibBlendPath(DibBlendPath path);
 
-class CDibSurface : public CBitmap {
+// The base is protected: a surface is never handed to code that takes a
+// CBitmap (a loader, an assignment), which could replace the pixels behind
+// m_pBits. Pictures come in through AttachBitmap; the base's read access is
+// public here.
+class CDibSurface : protected CBitmap {
 public:
+    using CBitmap::GetBitCount;
+    using CBitmap::GetBits;
+    using CBitmap::GetBitsSize;
+    using CBitmap::GetColours;
+    using CBitmap::GetHeader;
+    using CBitmap::GetHeight;
+    using CBitmap::GetPixel;
+    using CBitmap::GetStride;
+    using CBitmap::GetWidth;
+    using CBitmap::GetWxBitmap;
+    using CBitmap::HasBitmap;
+    using CBitmap::ReadRowBgr;
+
     CDibSurface() = default;
     ~CDibSurface() override;
 
