@@ -53,13 +53,13 @@ CGameSettings::CGameSettings()
 
 void CGameSettings::Read() {
     m_nScreen = platform::GetProfileInt(kPref, "screen", 0);
-    m_bBgm = platform::GetProfileInt(kPref, "bgm", 1) != 0;
-    m_bVoice = platform::GetProfileInt(kPref, "voice", 1) != 0;
+    m_bBgm = platform::GetProfileInt(kPref, "bgm", 1);
+    m_bVoice = platform::GetProfileInt(kPref, "voice", 1);
     m_nBgmVol = platform::GetProfileInt(kPref, "bgm_vol", 3);
     m_nVoiceVol = platform::GetProfileInt(kPref, "voice_vol", 3);
     m_nType = platform::GetProfileInt(kPref, "type", 1);
-    m_bJap = platform::GetProfileInt(kPref, "jap", 0) != 0;
-    m_bOrgName = platform::GetProfileInt(kPref, "name", 0) != 0;
+    m_bJap = platform::GetProfileInt(kPref, "jap", 0);
+    m_bOrgName = platform::GetProfileInt(kPref, "name", 0);
     const CGameSettings defaults;
     m_strName[0] = platform::GetProfileString(kUserName, "surname", defaults.m_strName[0]);
     m_strName[1] = platform::GetProfileString(kUserName, "firstname", defaults.m_strName[1]);
@@ -69,13 +69,13 @@ void CGameSettings::Read() {
 
 void CGameSettings::WritePref() const {
     platform::WriteProfileInt(kPref, "screen", m_nScreen);
-    platform::WriteProfileInt(kPref, "bgm", m_bBgm ? 1 : 0);
-    platform::WriteProfileInt(kPref, "voice", m_bVoice ? 1 : 0);
+    platform::WriteProfileInt(kPref, "bgm", m_bBgm);
+    platform::WriteProfileInt(kPref, "voice", m_bVoice);
     platform::WriteProfileInt(kPref, "bgm_vol", m_nBgmVol);
     platform::WriteProfileInt(kPref, "voice_vol", m_nVoiceVol);
     platform::WriteProfileInt(kPref, "type", m_nType);
-    platform::WriteProfileInt(kPref, "jap", m_bJap ? 1 : 0);
-    platform::WriteProfileInt(kPref, "name", m_bOrgName ? 1 : 0);
+    platform::WriteProfileInt(kPref, "jap", m_bJap);
+    platform::WriteProfileInt(kPref, "name", m_bOrgName);
 }
 
 CVoskDoc::CVoskDoc() {
