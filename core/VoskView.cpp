@@ -295,9 +295,11 @@ void CVoskView::OnEraseBackground(wxEraseEvent&) {
 
 void CVoskView::OnTitleClick() {
     const std::string last = platform::GetProfileString("file", "last", "");
+    // "last" is looked for without regard to case; the file found is the one
+    // loaded.
     if (!last.empty() && platform::FileExistsNoCase(last)) {
         if (g_pDoc)
-            g_pDoc->LoadGame(last);
+            g_pDoc->LoadGame(platform::ToFileSystemPath(last));
         return;
     }
     if (!last.empty())
