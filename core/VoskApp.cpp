@@ -153,20 +153,37 @@ bool EnumPrintProc(const TopLevelWindow& window, std::optional<platform::GlobalA
     return OfferAtom(window, atom, atomName, g_nOpenMessage, 1, true);
 }
 
+namespace {
+
+// The switches of the class library's standard parser, without their '/' or
+// '-' and in lower case. Of them only printing changes what the game does.
+constexpr const char* kLibrarySwitches[] = {"p",         "pt",          "dde",       "automation",
+                                            "embedding", "unregserver", "unregister"};
+
+// The switch that arg names ("/P" -> "p"), or empty when arg is a file name.
+std::string SwitchOf(const std::string& arg) {
+    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
+        return {};
+    std::string flag = arg.substr(1);
+    for (char& c : flag)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : kLibrarySwitches)
+        if (flag == known)
+            return flag;
+    return {};
+}
+
+} // namespace
+
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
     CommandLineInfo info;
     bool print = false;
     bool printTo = false;
     for (const std::string& arg : args) {
-        if (arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') &&
-            arg.find('/', 1) == std::string::npos && arg.find('.') == std::string::npos) {
-            std::string flag = arg.substr(1);
-            for (char& c : flag)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (flag == "p")
-                print = true;
-            else if (flag == "pt")
-                printTo = true;
+        const std::string flag = SwitchOf(arg);
+        if (!flag.empty()) {
+            print = print || flag == "p";
+            printTo = printTo || flag == "pt";
             continue;
         }
         if (info.m_strFileName.empty())
