@@ -1,4 +1,7 @@
 // The About box: its caption, lines and button, and the program's own icon.
+#include <algorithm>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
