@@ -201,13 +201,26 @@ TEST(CgPictureName, Parsing) {
     }
 }
 
-TEST(CgValidity, EmptyRecordIsValid) {
+// Records written out by hand, so that the parity rules are checked against
+// the words they must give rather than against themselves.
+TEST(CgValidity, EmptyRecordIsValidAndPicturesGiveTheirParityWords) {
+    EXPECT_TRUE(cg::IsValid(cg::Record{}));
     cg::Record r{};
-    EXPECT_TRUE(cg::IsValid(r));
     cg::SetPicture(r, 0, 0);
     cg::SetPicture(r, 0, 1);
     cg::SetPicture(r, 5, 30);
-    EXPECT_TRUE(cg::IsValid(r));
+    // Page 0: two bits, even already; page 5: one bit, so bit 31 is set;
+    // word 12: the XOR of both.
+    const cg::Record expected{0x3u, 0, 0, 0, 0, 0xC0000000u, 0, 0, 0, 0, 0, 0, 0xC0000003u};
+    EXPECT_EQ(r, expected);
+    EXPECT_TRUE(cg::IsValid(expected));
+    cg::Record badRow = expected;
+    badRow[5] = 0x40000000u; // one bit without its parity bit
+    badRow[12] = 0x40000003u;
+    EXPECT_FALSE(cg::IsValid(badRow));
+    cg::Record badColumn = expected;
+    badColumn[12] = 0xC0000001u;
+    EXPECT_FALSE(cg::IsValid(badColumn));
 }
 
 } // namespace

@@ -238,7 +238,9 @@ TEST(DibSurface, DrawBitmapCopiesTheTopLeftAndClips) {
     s.DrawBitmap(picture, -1, -1, 2, 2, 0, 2); // source corner before the picture
     EXPECT_EQ(s.GetPixel(1, 3), 0x101001u);
     EXPECT_EQ(s.GetPixel(0, 2), 0u);
+    const std::vector<uint8_t> before(s.GetBits(), s.GetBits() + s.GetBitsSize());
     s.DrawBitmap(picture, 0, 0, 3, 2, 100, 100); // wholly outside: nothing
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), s.GetBits()));
 }
 
 TEST(DibSurface, FillCopyAndImageKeepRowOrder) {
