@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 
 #include "core/AboutDlg.h"
+#include "core/IdlePace.h"
 #include "core/MainFrame.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
@@ -21,6 +22,7 @@
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
+#include "platform/TickCount.h"
 #include "res/Menus.h"
 
 namespace startup {
@@ -202,6 +204,11 @@ CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
 using namespace startup;
 
 namespace {
+// How often a suspended game loop looks whether it may run again.
+constexpr int kSuspendedPollMs = 50;
+} // namespace
+
+namespace {
 
 // Files dropped on the main window are opened like a file named on the
 // command line: the first one only.
@@ -231,8 +238,9 @@ void OnTerminateSignal(int signal) {
 
 } // namespace
 
-CVoskApp::CVoskApp() {
+CVoskApp::CVoskApp() : m_wakeTimer(this) {
     Bind(wxEVT_IDLE, &CVoskApp::OnIdleEvent, this);
+    Bind(wxEVT_TIMER, &CVoskApp::OnWakeTimer, this, m_wakeTimer.GetId());
     Bind(wxEVT_MENU, &CVoskApp::OnFileNew, this, res::ID_FILE_NEW);
     Bind(wxEVT_MENU, &CVoskApp::OnAbout, this, res::ID_APP_ABOUT);
 }
@@ -457,18 +465,31 @@ bool CVoskApp::GameLoopMayRun() const {
 }
 
 bool CVoskApp::OnIdle(long count) {
+    idle::BeginPass(platform::GetTickCount());
     if (g_pView && g_pDoc) {
         g_pDoc->OnIdleStep(count);
         g_pView->OnIdleStep(count);
     }
-    return true;
+    m_nIdleSleep = idle::EndPass(platform::GetTickCount());
+    return m_nIdleSleep == 0;
 }
 
 void CVoskApp::OnIdleEvent(wxIdleEvent& event) {
     event.Skip();
-    if (!GameLoopMayRun())
+    if (!GameLoopMayRun()) {
+        // Suspended (a nested loop, an open menu): look again now and then,
+        // so that the game goes on once the main loop is alone again.
+        m_wakeTimer.StartOnce(kSuspendedPollMs);
         return;
-    event.RequestMore(OnIdle(m_nIdleCount++));
+    }
+    if (OnIdle(m_nIdleCount++))
+        event.RequestMore();
+    else
+        m_wakeTimer.StartOnce(static_cast<int>(m_nIdleSleep));
+}
+
+void CVoskApp::OnWakeTimer(wxTimerEvent&) {
+    wxWakeUpIdle();
 }
 
 void CVoskApp::OnFileNew(wxCommandEvent&) {

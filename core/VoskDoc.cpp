@@ -7,6 +7,7 @@
 
 #include "core/DocBridge.h"
 #include "core/EndingSequence.h"
+#include "core/IdlePace.h"
 #include "core/PanelSlots.h"
 #include "core/TitleShow.h"
 #include "core/VoskView.h"
@@ -218,12 +219,14 @@ bool CVoskDoc::OnIdleStep(long /*count*/) {
     switch (m_nMode) {
     case kModeTitle:
         StepTitle();
+        idle::AllTold(); // the slideshow and the view are all that move
         break;
     case kModePlay:
         docbridge::StepScenario(*this);
         break;
     case kModeEnding:
         StepEnding();
+        idle::AllTold();
         break;
     default:
         break;
@@ -238,8 +241,10 @@ void CVoskDoc::StepTitle() {
         m_pTitle = std::make_unique<CTitleShow>();
         PlayMusic(kTitleMusic, true);
     }
-    if (!m_pTitle->IsDue())
+    if (!m_pTitle->IsDue()) {
+        idle::DueAt(m_pTitle->GetNextTick());
         return;
+    }
     const int step = m_pTitle->NextStep();
     if (g_pView)
         g_pView->DrawTitleStep(step, step == 0 ? m_pTitle->m_bmpTitle : m_pTitle->m_bmpSheet);
@@ -258,8 +263,10 @@ void CVoskDoc::StepEnding() {
         if (g_pView)
             g_pView->ShowPicture(GetDataPath() + "Bmp\\END_BACK.BMP");
     }
-    if (!m_pEnding->IsStepDue())
+    if (!m_pEnding->IsStepDue()) {
+        idle::DueAt(m_pEnding->GetNextTick());
         return;
+    }
     const int step = m_pEnding->NextStep();
     if (step < CEndingSequence::kFinished && g_pView)
         g_pView->DrawEndingStep(step);

@@ -7,6 +7,7 @@
 #include <wx/print.h>
 
 #include "core/EndingSequence.h"
+#include "core/IdlePace.h"
 #include "core/VoskDoc.h"
 #include "media/Loaders.h"
 #include "platform/DataPath.h"
@@ -258,6 +259,7 @@ void CVoskView::SetBlend(int alpha) {
 bool CVoskView::OnIdleStep(long /*count*/) {
     if (!m_pTransition)
         return true;
+    idle::Moving(); // every pass shows the next blend
     const uint32_t elapsed =
         platform::TicksSince(m_pTransition->m_dwStart, platform::GetTickCount());
     const int alpha = TransitionAlpha(elapsed, m_pTransition->m_dwDuration);
