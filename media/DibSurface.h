@@ -24,10 +24,11 @@ struct DibInfo {
 // The information of a 24-bit surface of the given size, with its image size.
 DibInfo MakeDib24Info(int width, int height);
 
-// Which code Blend runs: the widest vectors the processor has (the default),
-// 16-byte vectors only, or the plain per-byte loop. All give the same bytes;
-// the choice exists so that tests can check each of them.
-enum class DibBlendPath { Best, Vector16, Scalar };
+// Which code Blend runs: the widest vectors the processor has (the default,
+// 64 bytes with AVX-512BW), at most 32-byte vectors, 16-byte vectors only, or
+// the plain per-byte loop. All give the same bytes; the choice exists so that
+// tests can check each of them.
+enum class DibBlendPath { Best, Vector16, Scalar, Vector32 };
 void SetDibBlendPath(DibBlendPath path);
 
 // The base is protected: a surface is never handed to code that takes a

@@ -151,7 +151,8 @@ TEST(DibSurface, BlendMatchesSignedDivisionForEveryBytePair) {
             std::memset(target.GetPixelBytes() + i, t, 3);
             std::memset(source.GetPixelBytes() + i, s, 3);
         }
-    for (DibBlendPath path : {DibBlendPath::Best, DibBlendPath::Vector16, DibBlendPath::Scalar})
+    for (DibBlendPath path :
+         {DibBlendPath::Best, DibBlendPath::Vector32, DibBlendPath::Vector16, DibBlendPath::Scalar})
         for (int alpha : {0, 1, 2, 77, 128, 129, 255, 256}) {
             SetDibBlendPath(path);
             std::memset(out.GetPixelBytes(), 0xEE, out.GetBitsSize());
