@@ -3,18 +3,22 @@
 # own virtual display in a fresh home, confirms the player name, waits for the
 # title and reads the program's CPU time from /proc over a stretch of time.
 #
-#   bench/idle_cpu.sh [program] [seconds] [settle]
+#   bench/idle_cpu.sh [program] [seconds] [settle] [scene]
 #
 # program  the game (default build/release/bin/Vosk), with its data beside it
 # seconds  how long to measure (default 10)
-# settle   seconds to wait after the title appears before measuring (default 0.5);
+# settle   seconds to wait after the title appears (and after the click that
+#          starts a game) before measuring (default 0.5);
 #          the first slideshow step comes 10 s after the title, then one every
 #          2 to 8 s, each faded in over 1 s
+# scene    "title" (default), or "play": a click on the title starts a new game
+#          first, and the game is measured while it plays (or waits in it)
 # Prints the share of one core that the program used.
 set -euo pipefail
 program=$(realpath "${1:-build/release/bin/Vosk}")
 seconds=${2:-10}
 settle=${3:-0.5}
+scene=${4:-title}
 
 work=$(mktemp -d)
 cleanup() {
@@ -59,6 +63,17 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 sleep "$settle"
+if [[ $scene == play ]]; then
+    # The main window is the largest of the program's windows.
+    area=0
+    for w in $(xdotool search --onlyvisible --pid "$game" --name ''); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        ((WIDTH * HEIGHT > area)) && area=$((WIDTH * HEIGHT)) && cx=$((X + WIDTH / 2)) &&
+            cy=$((Y + HEIGHT / 2))
+    done
+    xdotool mousemove "$cx" "$cy" click 1
+    sleep "$settle"
+fi
 [[ -n ${VLM_SHOT:-} ]] && import -window root "$VLM_SHOT"
 
 ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
@@ -69,4 +84,4 @@ sleep "$seconds"
 used=$(( $(ticks) - start ))
 end=$(date +%s.%N)
 awk -v u="$used" -v hz="$hz" -v b="$begin" -v e="$end" \
-    'BEGIN { printf "CPU at the title: %.2f %% of one core over %.1f s\n", 100 * u / hz / (e - b), e - b }'
+    -v scene="$scene" 'BEGIN { printf "CPU (%s): %.2f %% of one core over %.1f s\n", scene, 100 * u / hz / (e - b), e - b }'

@@ -206,6 +206,8 @@ using namespace startup;
 namespace {
 // How often a suspended game loop looks whether it may run again.
 constexpr int kSuspendedPollMs = 50;
+// The least time between two idle-time updates of the menus and toolbar.
+constexpr long kUpdateUiIntervalMs = 100;
 } // namespace
 
 namespace {
@@ -265,6 +267,10 @@ int CVoskApp::OnExit() {
 bool CVoskApp::InitInstance() {
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     SetSignalHandler(SIGINT, OnTerminateSignal);
+    // Menus and toolbar ask their update handlers at most this often from
+    // idle time (a menu still asks them whenever it opens), so that a pass of
+    // the game loop does not route every button's update each time.
+    wxUpdateUIEvent::SetUpdateInterval(kUpdateUiIntervalMs);
     InitDataPath();
     const CommandLineInfo cmdInfo = ParseCommandLine(m_args);
     if (!ListTopLevelWindows().empty() && PassToRunningInstance(cmdInfo))
