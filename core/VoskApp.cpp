@@ -204,13 +204,11 @@ CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
 using namespace startup;
 
 namespace {
+
 // How often a suspended game loop looks whether it may run again.
 constexpr int kSuspendedPollMs = 50;
 // The least time between two idle-time updates of the menus and toolbar.
 constexpr long kUpdateUiIntervalMs = 100;
-} // namespace
-
-namespace {
 
 // Files dropped on the main window are opened like a file named on the
 // command line: the first one only.
