@@ -219,6 +219,7 @@ bool CMainFrame::Create() {
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateGlossary, this, res::ID_GLOSSARY);
     Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnAuiPaneClose, this);
     m_indicatorTimer.Start(250);
+    m_bCreated = true;
     return true;
 }
 
@@ -553,7 +554,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 }
 
 void CMainFrame::OnDestroy() {
-    if (m_bStateSaved || !GetHandle())
+    // A frame whose creation failed half-way has no placement or bar layout
+    // worth keeping.
+    if (!m_bCreated || m_bStateSaved || !GetHandle())
         return;
     m_bStateSaved = true;
     if (GetCapture() == this)

@@ -117,12 +117,16 @@ protected:
     bool TryBefore(wxEvent& event) override;
     bool TryAfter(wxEvent& event) override;
 
+protected:
+    // The toolbar pane and the status bar; false when they cannot be made,
+    // which makes Create fail.
+    virtual bool CreateToolBarPane();
+    virtual bool CreateStatusBarPane();
+
 private:
     // Re-sends an event of a menu item under its command number; true when
     // the event was one.
     bool TranslateMenuEvent(wxEvent& event);
-    bool CreateToolBarPane();
-    bool CreateStatusBarPane();
     void RemoveTranslationWithoutFont();
     void LoadOrSaveBarState();
     void SaveBarState();
@@ -154,6 +158,7 @@ private:
     wxEvtHandler* m_pViewTarget = nullptr;
     wxEvtHandler* m_pDocTarget = nullptr;
     bool m_bRouting = false;
+    bool m_bCreated = false; // Create went through to its end
     bool m_bStateSaved = false;
     bool m_bInLayout = false;
     bool m_bLayoutPending = false;

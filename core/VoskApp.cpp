@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 
 #include "core/AboutDlg.h"
+#include "core/IdlePace.h"
 #include "core/MainFrame.h"
 #include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
@@ -22,6 +23,7 @@
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
+#include "platform/TickCount.h"
 #include "res/Menus.h"
 
 namespace startup {
@@ -156,20 +158,37 @@ bool EnumPrintProc(const TopLevelWindow& window, std::optional<platform::GlobalA
     return OfferAtom(window, atom, atomName, g_nOpenMessage, 1, true);
 }
 
+namespace {
+
+// The switches of the class library's standard parser, without their '/' or
+// '-' and in lower case. Of them only printing changes what the game does.
+constexpr const char* kLibrarySwitches[] = {"p",         "pt",          "dde",       "automation",
+                                            "embedding", "unregserver", "unregister"};
+
+// The switch that arg names ("/P" -> "p"), or empty when arg is a file name.
+std::string SwitchOf(const std::string& arg) {
+    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
+        return {};
+    std::string flag = arg.substr(1);
+    for (char& c : flag)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : kLibrarySwitches)
+        if (flag == known)
+            return flag;
+    return {};
+}
+
+} // namespace
+
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
     CommandLineInfo info;
     bool print = false;
     bool printTo = false;
     for (const std::string& arg : args) {
-        if (arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') &&
-            arg.find('/', 1) == std::string::npos && arg.find('.') == std::string::npos) {
-            std::string flag = arg.substr(1);
-            for (char& c : flag)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (flag == "p")
-                print = true;
-            else if (flag == "pt")
-                printTo = true;
+        const std::string flag = SwitchOf(arg);
+        if (!flag.empty()) {
+            print = print || flag == "p";
+            printTo = printTo || flag == "pt";
             continue;
         }
         if (info.m_strFileName.empty())
@@ -188,6 +207,11 @@ CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
 using namespace startup;
 
 namespace {
+
+// How often a suspended game loop looks whether it may run again.
+constexpr int kSuspendedPollMs = 50;
+// The least time between two idle-time updates of the menus and toolbar.
+constexpr long kUpdateUiIntervalMs = 100;
 
 // Files dropped on the main window are opened like a file named on the
 // command line: the first one only.
@@ -219,9 +243,10 @@ void OnTerminateSignal(int signal) {
 
 CVoskApp::CVoskApp() : CVoskApp(kGameProgram) {}
 
-CVoskApp::CVoskApp(const CProgramInfo& program) {
+CVoskApp::CVoskApp(const CProgramInfo& program) : m_wakeTimer(this) {
     SetProgram(program);
     Bind(wxEVT_IDLE, &CVoskApp::OnIdleEvent, this);
+    Bind(wxEVT_TIMER, &CVoskApp::OnWakeTimer, this, m_wakeTimer.GetId());
     Bind(wxEVT_MENU, &CVoskApp::OnFileNew, this, res::ID_FILE_NEW);
     Bind(wxEVT_MENU, &CVoskApp::OnAbout, this, res::ID_APP_ABOUT);
 }
@@ -246,6 +271,10 @@ int CVoskApp::OnExit() {
 bool CVoskApp::InitInstance() {
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     SetSignalHandler(SIGINT, OnTerminateSignal);
+    // Menus and toolbar ask their update handlers at most this often from
+    // idle time (a menu still asks them whenever it opens), so that a pass of
+    // the game loop does not route every button's update each time.
+    wxUpdateUIEvent::SetUpdateInterval(kUpdateUiIntervalMs);
     InitDataPath();
     const CommandLineInfo cmdInfo = ParseCommandLine(m_args);
     if (!ListTopLevelWindows().empty() && PassToRunningInstance(cmdInfo))
@@ -463,18 +492,33 @@ bool CVoskApp::GameLoopMayRun() const {
 bool CVoskApp::OnIdle(long count) {
     if (!GetProgram().hasIdleWork)
         return false;
+    idle::BeginPass(platform::GetTickCount());
     if (g_pView && g_pDoc) {
         g_pDoc->OnIdleStep(count);
         g_pView->OnIdleStep(count);
     }
-    return true;
+    m_nIdleSleep = idle::EndPass(platform::GetTickCount());
+    return m_nIdleSleep == 0;
 }
 
 void CVoskApp::OnIdleEvent(wxIdleEvent& event) {
     event.Skip();
-    if (!GameLoopMayRun())
+    if (!GetProgram().hasIdleWork)
+        return; // nothing runs in idle time: the loop just waits for events
+    if (!GameLoopMayRun()) {
+        // Suspended (a nested loop, an open menu): look again now and then,
+        // so that the game goes on once the main loop is alone again.
+        m_wakeTimer.StartOnce(kSuspendedPollMs);
         return;
-    event.RequestMore(OnIdle(m_nIdleCount++));
+    }
+    if (OnIdle(m_nIdleCount++))
+        event.RequestMore();
+    else
+        m_wakeTimer.StartOnce(static_cast<int>(m_nIdleSleep));
+}
+
+void CVoskApp::OnWakeTimer(wxTimerEvent&) {
+    wxWakeUpIdle();
 }
 
 void CVoskApp::OnFileNew(wxCommandEvent&) {

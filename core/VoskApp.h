@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include "core/DocTemplate.h"
 #include "platform/InstanceLock.h"
@@ -128,9 +129,12 @@ public:
     // True when a running window took the file named on the command line.
     bool PassToRunningInstance(const startup::CommandLineInfo& cmdInfo);
 
-    // The idle step of the document and view; true (more idle time wanted)
-    // unless the program has no idle work.
+    // One pass of the game loop: the document's and the view's idle steps.
+    // True when the next pass is wanted at once; otherwise the loop may sleep
+    // GetIdleSleep() ms (or until the next event), as the steps asked
+    // through core/IdlePace.h.
     bool OnIdle(long count);
+    uint32_t GetIdleSleep() const { return m_nIdleSleep; }
     // Command 57664: the About box.
     void OnAppAbout();
 
@@ -141,6 +145,7 @@ public:
 
 private:
     void OnIdleEvent(wxIdleEvent& event);
+    void OnWakeTimer(wxTimerEvent& event);
     void OnFileNew(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void AcceptDroppedFiles();
@@ -155,4 +160,6 @@ private:
     std::unique_ptr<CSingleDocTemplate> m_pTemplate;
     std::vector<std::string> m_args;
     long m_nIdleCount = 0;
+    uint32_t m_nIdleSleep = 0;
+    wxTimer m_wakeTimer; // ends a sleep of the game loop
 };

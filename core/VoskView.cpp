@@ -7,6 +7,7 @@
 #include <wx/print.h>
 
 #include "core/EndingSequence.h"
+#include "core/IdlePace.h"
 #include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
 #include "media/Loaders.h"
@@ -260,6 +261,7 @@ void CVoskView::SetBlend(int alpha) {
 bool CVoskView::OnIdleStep(long /*count*/) {
     if (!m_pTransition)
         return true;
+    idle::Moving(); // every pass shows the next blend
     const uint32_t elapsed =
         platform::TicksSince(m_pTransition->m_dwStart, platform::GetTickCount());
     const int alpha = TransitionAlpha(elapsed, m_pTransition->m_dwDuration);
@@ -297,9 +299,11 @@ void CVoskView::OnEraseBackground(wxEraseEvent&) {
 
 void CVoskView::OnTitleClick() {
     const std::string last = platform::GetProfileString("file", "last", "");
+    // "last" is looked for without regard to case; the file found is the one
+    // loaded.
     if (!last.empty() && platform::FileExistsNoCase(last)) {
         if (g_pDoc)
-            g_pDoc->LoadGame(last);
+            g_pDoc->LoadGame(platform::ToFileSystemPath(last));
         return;
     }
     if (!last.empty())

@@ -2,6 +2,7 @@
 // and hides, the View-menu permission flags and the one-shot timer.
 #include <cstdint>
 
+#include "core/IdlePace.h"
 #include "core/PanelSlots.h"
 #include "core/VoskDoc.h"
 #include "panels/PanelDlg.h"
@@ -57,5 +58,6 @@ bool CVoskDoc::WaitElapsed(unsigned int milliseconds) {
         g_waitDeadline = 0;
         return true;
     }
+    idle::DueAt(g_waitDeadline + 1); // the first tick past the deadline
     return false;
 }

@@ -115,8 +115,8 @@ TEST_F(UnlockRecordTest, PicturesTheGameRecordsOpenTheirSlotsAndTheLastRow) {
 
 TEST_F(UnlockRecordTest, Bit30UnlocksNothing) {
     Record(5, 30);
-    EXPECT_TRUE(cg::IsValid(cg::ReadRecord()));
-    EXPECT_NE(cg::ReadRecord()[5] & (1u << 30), 0u);
+    EXPECT_TRUE(cg::IsValid(cg::ReadRecord().value()));
+    EXPECT_NE(cg::ReadRecord().value()[5] & (1u << 30), 0u);
     m_panel->ReadUnlocks();
     EXPECT_EQ(UnlockedCount(*m_panel), 0);
 }
@@ -125,7 +125,7 @@ TEST_F(UnlockRecordTest, EverySingleFlippedBitLocksTheWholeAlbum) {
     Record(0, 0);
     Record(2, 27);
     Record(7, 13);
-    const cg::Record good = cg::ReadRecord();
+    const cg::Record good = cg::ReadRecord().value();
     ASSERT_NE(ReadUnlockRecord(), cg::Record{});
     for (int value = 0; value < cg::kWords; ++value) {
         for (int bit = 0; bit < 32; ++bit) {
@@ -143,7 +143,7 @@ TEST_F(UnlockRecordTest, EverySingleFlippedBitLocksTheWholeAlbum) {
 
 TEST_F(UnlockRecordTest, ValuesOfAnyTypeReadAsUpToFourLittleEndianBytes) {
     Record(1, 0); // page word 0x80000001, column word the same
-    const uint32_t word = cg::ReadRecord()[1];
+    const uint32_t word = cg::ReadRecord().value()[1];
     const std::vector<uint8_t> bytes{uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
                                      uint8_t(word >> 24)};
     ASSERT_TRUE(platform::RegSetBinary(cg::kRecordKey, "01", bytes));
@@ -300,7 +300,7 @@ TEST_F(AlbumViewerTest, IndexPressReleasedOutsideChoosesNothing) {
 TEST_F(AlbumViewerTest, ClickShowsTheFullPictureAndRecordsNothing) {
     Record(2, 27);
     OpenPage(2);
-    const cg::Record before = cg::ReadRecord();
+    const cg::Record before = cg::ReadRecord().value();
     vlmtest::SendMouse(m_page, wxEVT_LEFT_DOWN, Inside(27));
     EXPECT_EQ(m_page->GetPressedNumber(), 28);
     EXPECT_EQ(PixelAt(m_page->GetBackImage(), 107, 364),
@@ -308,7 +308,7 @@ TEST_F(AlbumViewerTest, ClickShowsTheFullPictureAndRecordsNothing) {
     vlmtest::SendMouse(m_page, wxEVT_LEFT_UP, Inside(27));
     EXPECT_EQ(Screen(), kPicture0227);
     EXPECT_EQ(PixelAt(m_page->GetBackImage(), 107, 364), PagePixel(2, 64, 336));
-    EXPECT_EQ(cg::ReadRecord(), before);
+    EXPECT_EQ(cg::ReadRecord().value(), before);
     // A locked slot does not react.
     vlmtest::SendMouse(m_page, wxEVT_LEFT_DOWN, Inside(0));
     EXPECT_EQ(m_page->GetPressedNumber(), 0);

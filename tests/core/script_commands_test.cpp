@@ -427,7 +427,7 @@ TEST_F(ScriptCommandsTest, ShowCgMarksTheCurrentHeroinesSlotAndRecordsThePicture
     EXPECT_EQ(m_doc->m_cgSeen[2][18], 1);
     EXPECT_EQ(m_doc->m_cgSeen[2][16], 0);
     EXPECT_EQ(m_doc->m_cgSeen[0][16], 0);
-    EXPECT_EQ(cg::ReadRecord()[0], (1u << 16) | 0x80000000u); // the page the name holds
+    EXPECT_EQ(cg::ReadRecord().value()[0], (1u << 16) | 0x80000000u); // the page the name holds
     int seen = 0;
     for (const auto& row : m_doc->m_cgSeen)
         for (int flag : row)
@@ -448,7 +448,7 @@ TEST_F(ScriptCommandsTest, ShowCgOfNoCgNumberMarksNothing) {
     for (const auto& row : m_doc->m_cgSeen)
         for (int flag : row)
             EXPECT_EQ(flag, 0);
-    const cg::Record record = cg::ReadRecord();
+    const cg::Record record = cg::ReadRecord().value();
     EXPECT_EQ(record[0], 0u);
     EXPECT_EQ(record[1], (1u << 30) | 0x80000000u);
 }

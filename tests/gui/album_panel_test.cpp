@@ -99,7 +99,7 @@ TEST_F(AlbumPanelTest, PageWithoutSeenSlotsIsTheBackgroundAndOnlyCloseReacts) {
     EXPECT_EQ(m_panel->GetPressedNumber(), 0);
     vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, Inside(0));
     EXPECT_EQ(Screen(), before);
-    EXPECT_EQ(cg::ReadRecord(), cg::Record{});
+    EXPECT_EQ(cg::ReadRecord().value(), cg::Record{});
     Click(m_panel, kClose);
     EXPECT_TRUE(m_panel->IsCloseRequested());
 }
@@ -132,7 +132,7 @@ TEST_F(AlbumPanelTest, PressDarkensWithTheMaskAndReleaseOutsideDoesNothing) {
     EXPECT_EQ(PixelAt(Back(), 39, 64), PagePixel(0, 0, 48));
     EXPECT_EQ(PixelAt(Back(), 39 + 17, 64 + 30), PagePixel(0, 17, 48 + 30));
     EXPECT_EQ(Screen(), before);
-    EXPECT_EQ(cg::ReadRecord(), cg::Record{});
+    EXPECT_EQ(cg::ReadRecord().value(), cg::Record{});
     EXPECT_EQ(m_panel->GetPressedNumber(), 0);
 }
 
@@ -142,19 +142,19 @@ TEST_F(AlbumPanelTest, ClickShowsThePictureAndRecordsItOnce) {
     m_panel->SetPage(0);
     Click(m_panel, Inside(4));
     EXPECT_EQ(Screen(), kPicture0019);
-    cg::Record record = cg::ReadRecord();
+    cg::Record record = cg::ReadRecord().value();
     EXPECT_TRUE(cg::IsValid(record));
     EXPECT_EQ(record[0] & 0x7FFFFFFFu, 1u << 19);
     // The same picture again: shown again, the record unchanged.
     m_view->ClearToWhite();
     Click(m_panel, Inside(4));
     EXPECT_EQ(Screen(), kPicture0019);
-    EXPECT_EQ(cg::ReadRecord(), record);
+    EXPECT_EQ(cg::ReadRecord().value(), record);
 
     m_panel->SetPage(11);
     Click(m_panel, Inside(11));
     EXPECT_EQ(Screen(), kPicture1112);
-    record = cg::ReadRecord();
+    record = cg::ReadRecord().value();
     EXPECT_TRUE(cg::IsValid(record));
     EXPECT_EQ(record[11] & 0x7FFFFFFFu, 1u << 12);
     EXPECT_EQ(record[0] & 0x7FFFFFFFu, 1u << 19);
