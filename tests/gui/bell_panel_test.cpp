@@ -155,8 +155,12 @@ protected:
 TEST_F(BellPanelTest, ShowDrawsTheFirstPageOfTheCard) {
     ThreePages();
     EXPECT_EQ(At({14 + 40, 15 + 40}), Portrait(4));
+    // Both corners of each place: any offset of the source shows.
     EXPECT_EQ(At({14, 15}), Portrait(4));
+    EXPECT_EQ(At({93, 94}), Portrait(4));
     EXPECT_EQ(At({13 + 50, 123 + 11}), Plate(4));
+    EXPECT_EQ(At({13, 123}), Plate(4));
+    EXPECT_EQ(At({112, 144}), Plate(4));
     EXPECT_EQ(At({181, 29}), DateLabel(16));
     EXPECT_EQ(At({215, 38}), DateLabel(16));
     EXPECT_EQ(At(kPrevious), Arrow(2));
@@ -333,6 +337,8 @@ TEST_F(BellPanelTest, JapaneseBoxOpensOnTheCurrentPageAndPagesAlong) {
     EXPECT_EQ(ClientHeight(), 184);
     EXPECT_EQ(At({5, 100}), kLower);
     EXPECT_EQ(At({13 + 50, 148 + 11}), Plate(4));
+    EXPECT_EQ(At({13, 148}), Plate(4));
+    EXPECT_EQ(At({112, 169}), Plate(4));
     EXPECT_EQ(At(kOkOpen), kOkNormal);
     EXPECT_EQ(At({14 + 40, 15 + 40}), Portrait(4));
     EXPECT_EQ(At(kNext), Arrow(3));
