@@ -380,6 +380,35 @@ TEST_F(BellPanelTest, OkMovesWithTheOpenBox) {
     EXPECT_FALSE(m_panel->IsDone());
 }
 
+TEST_F(BellPanelTest, HitRectanglesExcludeTheirRightAndBottomEdges) {
+    m_doc->m_settings.m_bJap = true;
+    ThreePages();
+    // Next arrow (222, 65)-(247, 90): its last pixel pages, the edges do not.
+    vlmtest::Click(m_panel, {247, 77});
+    vlmtest::Click(m_panel, {234, 90});
+    EXPECT_EQ(m_panel->GetEnglishLines().CurrentLine(), "First page.");
+    vlmtest::Click(m_panel, {246, 89});
+    EXPECT_EQ(m_panel->GetEnglishLines().CurrentLine(), "Second page!");
+    // Previous arrow (195, 65)-(220, 90).
+    vlmtest::Click(m_panel, {220, 77});
+    vlmtest::Click(m_panel, {207, 90});
+    EXPECT_EQ(m_panel->GetEnglishLines().CurrentLine(), "Second page!");
+    vlmtest::Click(m_panel, {195, 65});
+    EXPECT_EQ(m_panel->GetEnglishLines().CurrentLine(), "First page.");
+    // Toggle (13, 97)-(25, 110).
+    vlmtest::Click(m_panel, {25, 100});
+    vlmtest::Click(m_panel, {15, 110});
+    EXPECT_FALSE(m_panel->IsExpanded());
+    vlmtest::Click(m_panel, {24, 109});
+    EXPECT_TRUE(m_panel->IsExpanded());
+    // OK at its open place (184, 148)-(264, 170).
+    vlmtest::Click(m_panel, {264, 159});
+    vlmtest::Click(m_panel, {224, 170});
+    EXPECT_FALSE(m_panel->IsDone());
+    vlmtest::Click(m_panel, {263, 169});
+    EXPECT_TRUE(m_panel->IsDone());
+}
+
 TEST_F(BellPanelTest, ReleaseOverTheToggleAfterAnArrowPressDoesNotToggle) {
     m_doc->m_settings.m_bJap = true;
     ThreePages();
