@@ -175,6 +175,42 @@ TEST_F(BellPanelTest, ShowDrawsTheFirstPageOfTheCard) {
     EXPECT_FALSE(m_panel->IsExpanded());
 }
 
+TEST_F(BellPanelTest, TextStartsAtItsPlaceInEachBox) {
+    m_doc->m_settings.m_bJap = true;
+    ThreePages();
+    // The top-left corner of the ink, in back-buffer coordinates.
+    const auto inkCorner = [this](const wxRect& rect, uint32_t background) {
+        const wxImage box = Box(rect);
+        wxPoint corner(-1, -1);
+        for (int y = 0; y < box.GetHeight() && corner.y < 0; ++y)
+            for (int x = 0; x < box.GetWidth(); ++x)
+                if (PixelAt(box, x, y) != background) {
+                    corner.y = rect.y + y;
+                    break;
+                }
+        Ink(box, background, &corner.x);
+        corner.x += rect.x;
+        return corner;
+    };
+    // A glyph's ink starts at most a pixel or two right of and below its
+    // origin; the first line is drawn at (116, 43).
+    wxPoint english = inkCorner(kEnglishRect, kEnglishBox);
+    EXPECT_GE(english.x, 116);
+    EXPECT_LE(english.x, 118);
+    EXPECT_GE(english.y, 43);
+    EXPECT_LE(english.y, 46);
+    vlmtest::Click(m_panel, kToggle);
+    ASSERT_TRUE(m_panel->IsExpanded());
+    english = inkCorner(kEnglishRect, kEnglishBox);
+    EXPECT_GE(english.x, 117);
+    EXPECT_LE(english.x, 119);
+    const wxPoint japanese = inkCorner(kJapaneseRect, kJapaneseBox);
+    EXPECT_GE(japanese.x, 117);
+    EXPECT_LE(japanese.x, 120);
+    EXPECT_GE(japanese.y, 118);
+    EXPECT_LE(japanese.y, 122);
+}
+
 TEST_F(BellPanelTest, ShowWithoutEnglishLinesDoesNothing) {
     Fill({}, m_jap);
     const wxImage before = m_panel->GetBackImage();
