@@ -37,7 +37,7 @@ uint32_t DateLabel(int d) {
     return 0x0000A0 | uint32_t(d) << 10;
 }
 // Arrow images 0..5: previous normal, pressed, disabled; next normal,
-// pressed, disabled.
+// pressed, disabled; 25 pixels wide, one pixel apart.
 uint32_t Arrow(int i) {
     return 0x808000 | uint32_t(i) << 4;
 }
@@ -65,7 +65,7 @@ std::string BellSheet() {
         if (y < 699)
             return x < 200 ? Plate(x / 100 + 2 * ((y - 567) / 22)) : 0;
         if (y < 724)
-            return x >= 52 && x < 208 ? Arrow((x - 52) / 26) : 0;
+            return x >= 52 && x < 208 && (x - 52) % 26 < 25 ? Arrow((x - 52) / 26) : 0;
         if (x < 80)
             return kOkNormal;
         if (x < 160)
@@ -164,7 +164,11 @@ TEST_F(BellPanelTest, ShowDrawsTheFirstPageOfTheCard) {
     EXPECT_EQ(At({181, 29}), DateLabel(16));
     EXPECT_EQ(At({215, 38}), DateLabel(16));
     EXPECT_EQ(At(kPrevious), Arrow(2));
+    EXPECT_EQ(At({195, 65}), Arrow(2));
+    EXPECT_EQ(At({219, 89}), Arrow(2));
     EXPECT_EQ(At(kNext), Arrow(3));
+    EXPECT_EQ(At({222, 65}), Arrow(3));
+    EXPECT_EQ(At({246, 89}), Arrow(3));
     EXPECT_EQ(At(kOkCollapsed), kOkNormal);
     EXPECT_EQ(At({18, 102}), kBackground) << "no toggle glyph with the translation off";
     const wxImage english = Box(kEnglishRect);
