@@ -138,6 +138,25 @@ TEST_F(AnnouncePanelTest, LabelAndDateFollowTheKind) {
     }
 }
 
+TEST_F(AnnouncePanelTest, LabelsCoverExactlyTheirPlaces) {
+    for (const int kind : {0, 3}) {
+        m_panel->Show("ANC_TEST.BMP", kind);
+        // 116 x 22 at (152, 79); its first columns lie under the date.
+        EXPECT_EQ(At({160, 79}), KindLabel(kind)) << kind;
+        EXPECT_EQ(At({267, 100}), KindLabel(kind)) << kind;
+        EXPECT_EQ(At({268, 100}), kBackground) << kind;
+        EXPECT_EQ(At({19, 90}), kStrip) << kind;
+    }
+    for (const int kind : {4, 7}) {
+        m_panel->Show("ANC_TEST.BMP", kind);
+        // 116 x 22 at (82, 79).
+        EXPECT_EQ(At({82, 79}), KindLabel(kind)) << kind;
+        EXPECT_EQ(At({197, 100}), KindLabel(kind)) << kind;
+        EXPECT_EQ(At({81, 79}), kStrip) << kind;
+        EXPECT_EQ(At({198, 100}), kStrip) << kind;
+    }
+}
+
 TEST_F(AnnouncePanelTest, DateLabelComesFromItsColumn) {
     for (const int day : {0, 13, 14, 27}) {
         m_doc->m_nDay = day;

@@ -37,7 +37,7 @@ uint32_t DateLabel(int d) {
     return 0x0000A0 | uint32_t(d) << 10;
 }
 // Arrow images 0..5: previous normal, pressed, disabled; next normal,
-// pressed, disabled.
+// pressed, disabled; 25 pixels wide, one pixel apart.
 uint32_t Arrow(int i) {
     return 0x808000 | uint32_t(i) << 4;
 }
@@ -65,7 +65,7 @@ std::string BellSheet() {
         if (y < 699)
             return x < 200 ? Plate(x / 100 + 2 * ((y - 567) / 22)) : 0;
         if (y < 724)
-            return x >= 52 && x < 208 ? Arrow((x - 52) / 26) : 0;
+            return x >= 52 && x < 208 && (x - 52) % 26 < 25 ? Arrow((x - 52) / 26) : 0;
         if (x < 80)
             return kOkNormal;
         if (x < 160)
@@ -155,12 +155,20 @@ protected:
 TEST_F(BellPanelTest, ShowDrawsTheFirstPageOfTheCard) {
     ThreePages();
     EXPECT_EQ(At({14 + 40, 15 + 40}), Portrait(4));
+    // Both corners of each place: any offset of the source shows.
     EXPECT_EQ(At({14, 15}), Portrait(4));
+    EXPECT_EQ(At({93, 94}), Portrait(4));
     EXPECT_EQ(At({13 + 50, 123 + 11}), Plate(4));
+    EXPECT_EQ(At({13, 123}), Plate(4));
+    EXPECT_EQ(At({112, 144}), Plate(4));
     EXPECT_EQ(At({181, 29}), DateLabel(16));
     EXPECT_EQ(At({215, 38}), DateLabel(16));
     EXPECT_EQ(At(kPrevious), Arrow(2));
+    EXPECT_EQ(At({195, 65}), Arrow(2));
+    EXPECT_EQ(At({219, 89}), Arrow(2));
     EXPECT_EQ(At(kNext), Arrow(3));
+    EXPECT_EQ(At({222, 65}), Arrow(3));
+    EXPECT_EQ(At({246, 89}), Arrow(3));
     EXPECT_EQ(At(kOkCollapsed), kOkNormal);
     EXPECT_EQ(At({18, 102}), kBackground) << "no toggle glyph with the translation off";
     const wxImage english = Box(kEnglishRect);
@@ -169,6 +177,42 @@ TEST_F(BellPanelTest, ShowDrawsTheFirstPageOfTheCard) {
     EXPECT_EQ(ClientHeight(), 159);
     EXPECT_FALSE(m_panel->IsDone());
     EXPECT_FALSE(m_panel->IsExpanded());
+}
+
+TEST_F(BellPanelTest, TextStartsAtItsPlaceInEachBox) {
+    m_doc->m_settings.m_bJap = true;
+    ThreePages();
+    // The top-left corner of the ink, in back-buffer coordinates.
+    const auto inkCorner = [this](const wxRect& rect, uint32_t background) {
+        const wxImage box = Box(rect);
+        wxPoint corner(-1, -1);
+        for (int y = 0; y < box.GetHeight() && corner.y < 0; ++y)
+            for (int x = 0; x < box.GetWidth(); ++x)
+                if (PixelAt(box, x, y) != background) {
+                    corner.y = rect.y + y;
+                    break;
+                }
+        Ink(box, background, &corner.x);
+        corner.x += rect.x;
+        return corner;
+    };
+    // A glyph's ink starts at most a pixel or two right of and below its
+    // origin; the first line is drawn at (116, 43).
+    wxPoint english = inkCorner(kEnglishRect, kEnglishBox);
+    EXPECT_GE(english.x, 116);
+    EXPECT_LE(english.x, 118);
+    EXPECT_GE(english.y, 43);
+    EXPECT_LE(english.y, 46);
+    vlmtest::Click(m_panel, kToggle);
+    ASSERT_TRUE(m_panel->IsExpanded());
+    english = inkCorner(kEnglishRect, kEnglishBox);
+    EXPECT_GE(english.x, 117);
+    EXPECT_LE(english.x, 119);
+    const wxPoint japanese = inkCorner(kJapaneseRect, kJapaneseBox);
+    EXPECT_GE(japanese.x, 117);
+    EXPECT_LE(japanese.x, 120);
+    EXPECT_GE(japanese.y, 118);
+    EXPECT_LE(japanese.y, 122);
 }
 
 TEST_F(BellPanelTest, ShowWithoutEnglishLinesDoesNothing) {
@@ -333,6 +377,8 @@ TEST_F(BellPanelTest, JapaneseBoxOpensOnTheCurrentPageAndPagesAlong) {
     EXPECT_EQ(ClientHeight(), 184);
     EXPECT_EQ(At({5, 100}), kLower);
     EXPECT_EQ(At({13 + 50, 148 + 11}), Plate(4));
+    EXPECT_EQ(At({13, 148}), Plate(4));
+    EXPECT_EQ(At({112, 169}), Plate(4));
     EXPECT_EQ(At(kOkOpen), kOkNormal);
     EXPECT_EQ(At({14 + 40, 15 + 40}), Portrait(4));
     EXPECT_EQ(At(kNext), Arrow(3));
@@ -372,6 +418,35 @@ TEST_F(BellPanelTest, OkMovesWithTheOpenBox) {
     EXPECT_FALSE(m_panel->IsExpanded());
     EXPECT_EQ(ClientHeight(), 159);
     EXPECT_FALSE(m_panel->IsDone());
+}
+
+TEST_F(BellPanelTest, HitRectanglesExcludeTheirRightAndBottomEdges) {
+    m_doc->m_settings.m_bJap = true;
+    ThreePages();
+    // Next arrow (222, 65)-(247, 90): its last pixel pages, the edges do not.
+    vlmtest::Click(m_panel, {247, 77});
+    vlmtest::Click(m_panel, {234, 90});
+    EXPECT_EQ(m_panel->GetEnglishLines().CurrentLine(), "First page.");
+    vlmtest::Click(m_panel, {246, 89});
+    EXPECT_EQ(m_panel->GetEnglishLines().CurrentLine(), "Second page!");
+    // Previous arrow (195, 65)-(220, 90).
+    vlmtest::Click(m_panel, {220, 77});
+    vlmtest::Click(m_panel, {207, 90});
+    EXPECT_EQ(m_panel->GetEnglishLines().CurrentLine(), "Second page!");
+    vlmtest::Click(m_panel, {195, 65});
+    EXPECT_EQ(m_panel->GetEnglishLines().CurrentLine(), "First page.");
+    // Toggle (13, 97)-(25, 110).
+    vlmtest::Click(m_panel, {25, 100});
+    vlmtest::Click(m_panel, {15, 110});
+    EXPECT_FALSE(m_panel->IsExpanded());
+    vlmtest::Click(m_panel, {24, 109});
+    EXPECT_TRUE(m_panel->IsExpanded());
+    // OK at its open place (184, 148)-(264, 170).
+    vlmtest::Click(m_panel, {264, 159});
+    vlmtest::Click(m_panel, {224, 170});
+    EXPECT_FALSE(m_panel->IsDone());
+    vlmtest::Click(m_panel, {263, 169});
+    EXPECT_TRUE(m_panel->IsDone());
 }
 
 TEST_F(BellPanelTest, ReleaseOverTheToggleAfterAnArrowPressDoesNotToggle) {
