@@ -21,9 +21,6 @@ public:
     // The path of a heroine's photo of tab 0..2, below the data folder.
     static std::string PhotoPath(int heroine, int tab);
 
-    // A double click's second press is not a press.
-    void OnLButtonDblClk(const wxPoint& /*point*/) override {}
-
 protected:
     void InitMembers() override;
     int HitButton(const wxPoint& point, wxRect& rect) override;
