@@ -448,9 +448,12 @@ TEST_F(ScriptCommandsTest, ShowCgOfNoCgNumberMarksNothing) {
     for (const auto& row : m_doc->m_cgSeen)
         for (int flag : row)
             EXPECT_EQ(flag, 0);
-    const cg::Record record = cg::ReadRecord().value();
-    EXPECT_EQ(record[0], 0u);
-    EXPECT_EQ(record[1], (1u << 30) | 0x80000000u);
+    // Only picture 30 of page 1 is in the record: none of the names above
+    // wrote a picture (not even page 5 for "LVCG05").
+    cg::Record expected{};
+    expected[1] = (1u << 30) | 0x80000000u;
+    expected[cg::kPages] = expected[1]; // the column parity of that one word
+    EXPECT_EQ(cg::ReadRecord().value(), expected);
 }
 
 TEST_F(ScriptCommandsTest, VoiceStartForms) {

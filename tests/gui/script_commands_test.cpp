@@ -238,6 +238,8 @@ TEST_F(ScriptCommandsPanelTest, TimeCardsAnnounceTheirStageAndWaitForOk) {
     m_doc->m_nDay = 16;
     for (const auto& c : cases) {
         m_doc->m_pMessagePanel->Show();
+        m_doc->m_pMapPanel->ScriptShow(SW_SHOW);
+        m_doc->m_pGuidePanel->ScriptShow(SW_SHOW);
         vlmtest::Pump(10);
         Script({c.line, "next"});
         Run(c.handler);
@@ -245,6 +247,8 @@ TEST_F(ScriptCommandsPanelTest, TimeCardsAnnounceTheirStageAndWaitForOk) {
         ASSERT_NE(card, nullptr);
         EXPECT_TRUE(card->IsShown()) << c.line;
         EXPECT_EQ(m_doc->m_pMessagePanel->IsShown(), !c.hidesPanels) << c.line;
+        EXPECT_EQ(m_doc->m_pMapPanel->IsShown(), !c.hidesPanels) << c.line;
+        EXPECT_EQ(m_doc->m_pGuidePanel->IsShown(), !c.hidesPanels) << c.line;
         const wxImage back = card->GetBackImage();
         EXPECT_EQ(vlmtest::PixelAt(back, 20, 20), c.picture) << c.line;
         EXPECT_EQ(vlmtest::PixelAt(back, 200, 85), 0xB00000u + unsigned(c.kind)) << c.line;
