@@ -52,6 +52,13 @@ public:
     // window (deleting the object when wxWidgets next idles).
     bool Destroy() override;
 
+    // Shows or hides the window and remembers the request, so that the window
+    // ends in the state last asked for however many requests come between two
+    // passes of the event loop. Every show and hide of a panel goes through
+    // here (Show, Hide, ShowModal, EndModal do), never through a base class's
+    // Show called by name.
+    bool Show(bool show = true) override;
+
     // Creates the hidden window owned by the main window (the application's
     // top window when owner is null), with its back buffer, parts sheet,
     // fonts and placement, and draws the initial image.
@@ -106,6 +113,10 @@ protected:
     explicit CPanelDlg(int templateId);
     // A panel with a window row of its own (the album viewer's panels).
     explicit CPanelDlg(const res::PanelTemplate& row);
+
+    // Drops the late show notice of a window hidden again before its map
+    // arrived (see Show), hiding it once more instead.
+    bool TryBefore(wxEvent& event) override;
 
     // Creates the window with exactly this parent (null: no owner) and runs
     // the creation steps.
@@ -175,4 +186,5 @@ private:
 
     const res::PanelTemplate* m_pTemplate;
     bool m_bPositionSaved = false;
+    bool m_bShowRequested = false; // the last Show request: shown or hidden
 };

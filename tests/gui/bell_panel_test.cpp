@@ -94,7 +94,7 @@ protected:
         m_doc->m_nDay = 16;
         m_panel = new CBellPanel;
         ASSERT_TRUE(m_panel->Create(nullptr));
-        m_panel->wxDialog::Show();
+        m_panel->CPanelDlg::Show(); // the window, not the scene's Show(int)
         vlmtest::Pump(20);
     }
     void TearDown() override {
