@@ -122,6 +122,16 @@ TEST(GuideWrap, LinesEndBeforeTheWordThatPassesTheLimit) {
     EXPECT_TRUE(panel_text::WrapLines("", 42, 6).empty());
 }
 
+TEST(GuideWrap, AWordLongerThanTheLimitAfterTheFirstLineIsCutAtTheLimit) {
+    // The long word starts a line after a wrap: it fills a whole line, not
+    // one byte per line.
+    const std::string inner = "aaaa " + std::string(45, 'b') + " " + std::string(45, 'c');
+    EXPECT_EQ(panel_text::WrapLines(inner, 42, 6), (std::vector<int>{5, 42, 4, 42, 3}));
+    const std::string last = "aaaa " + std::string(50, 'b') + " c";
+    EXPECT_EQ(panel_text::WrapLines(last, 42, 6), (std::vector<int>{5, 42, 10}));
+    EXPECT_EQ(panel_text::WrapLines(last, 40, 3), (std::vector<int>{5, 40, 12}));
+}
+
 class GuidePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
