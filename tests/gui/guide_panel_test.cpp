@@ -132,6 +132,22 @@ TEST(GuideWrap, AWordLongerThanTheLimitAfterTheFirstLineIsCutAtTheLimit) {
     EXPECT_EQ(panel_text::WrapLines(last, 40, 3), (std::vector<int>{5, 40, 12}));
 }
 
+TEST(GuideJapaneseLines, SeventeenCharactersALineOrEighteenBeforeAProhibitedStart) {
+    std::string a, b;
+    for (int k = 0; k < 17; ++k) {
+        a += Cp932("あ");
+        b += Cp932("い");
+    }
+    const std::string stop = Cp932("。");
+    const std::string u = Cp932("う");
+    EXPECT_EQ(panel_text::JapaneseLines(a + b + u, 3), (std::vector<std::string>{a, b, u}));
+    EXPECT_EQ(panel_text::JapaneseLines(a + stop + b, 3), (std::vector<std::string>{a + stop, b}));
+    // Only the lines asked for; a remainder shorter than a line is whole.
+    EXPECT_EQ(panel_text::JapaneseLines(a + b + a + b, 2), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(panel_text::JapaneseLines(u + u, 3), std::vector<std::string>{u + u});
+    EXPECT_TRUE(panel_text::JapaneseLines("", 3).empty());
+}
+
 class GuidePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
