@@ -187,6 +187,17 @@ TEST_F(AlbumPanelTest, LostCaptureRestoresThePressedSlotAndCloseButton) {
     EXPECT_FALSE(m_panel->IsCloseRequested());
 }
 
+TEST_F(AlbumPanelTest, ReleaseAfterPressingNothingDrawsNothing) {
+    m_panel->SetPage(1);
+    // The pressed image put in place by hand stays: a release with nothing
+    // pressed does not redraw the close button.
+    m_panel->BltParts(211, 372, 96, 32, 96, 419);
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, {5, 5});
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, kClose);
+    EXPECT_TRUE(CameFrom(Back(), 211, 372, 96, 419));
+    EXPECT_FALSE(m_panel->IsCloseRequested());
+}
+
 TEST_F(AlbumPanelTest, CloseButtonRequestsOnlyWhenReleasedInsideUntilTheNextPage) {
     m_panel->SetPage(2);
     vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, kClose);
