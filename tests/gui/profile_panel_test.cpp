@@ -75,6 +75,14 @@ TEST_F(ProfilePanelTest, LoadProfileShowsPageZeroWhateverWasShown) {
     EXPECT_TRUE(CameFrom(back, 11, 152, 11, 95));                     // the glyph over the page
 }
 
+TEST_F(ProfilePanelTest, MissingSheetKeepsThePreviousHeroinesSheet) {
+    m_panel->LoadProfile(2);
+    Click(m_panel.panel, {200, 10}); // tab 3
+    m_panel->LoadProfile(5);         // the archive has no sheet for heroine 5
+    EXPECT_EQ(m_panel->GetPage(), 0);
+    EXPECT_TRUE(ShowsPage(2, 0));
+}
+
 TEST_F(ProfilePanelTest, TabsMoveTheSelectedShapeAndLabel) {
     m_panel->LoadProfile(2);
     Click(m_panel.panel, {300, 20}); // tab 4
