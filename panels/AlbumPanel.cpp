@@ -128,6 +128,22 @@ void CAlbumPanel::DarkenSlot(int slot) {
     m_dcBack.DrawBitmap(wxBitmap(region, 24), rect.x, rect.y);
 }
 
+void CAlbumPanel::DrawButton(int number, bool pressed) {
+    if (number == m_layout.closeNumber) {
+        const wxPoint& image = pressed ? m_layout.closePressed : m_layout.closeNormal;
+        BltParts(m_layout.closeButton.x, m_layout.closeButton.y, m_layout.closeButton.width,
+                 m_layout.closeButton.height, image.x, image.y);
+        return;
+    }
+    const int slot = number - 1;
+    if (slot < 0 || slot >= m_layout.slotCount)
+        return;
+    if (pressed)
+        DarkenSlot(slot);
+    else
+        DrawThumbnail(slot);
+}
+
 void CAlbumPanel::OnLButtonDown(const wxPoint& point) {
     if (!HasCapture() && IsShownOnScreen())
         CaptureMouse();

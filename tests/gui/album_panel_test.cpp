@@ -161,6 +161,43 @@ TEST_F(AlbumPanelTest, ClickShowsThePictureAndRecordsItOnce) {
     EXPECT_FALSE(m_panel->IsCloseRequested());
 }
 
+TEST_F(AlbumPanelTest, LostCaptureRestoresThePressedSlotAndCloseButton) {
+    m_doc->m_cgSeen[0][4] = 1;
+    m_panel->SetPage(0);
+    const auto loseCapture = [this] {
+        wxMouseCaptureLostEvent lost(m_panel->GetId());
+        lost.SetEventObject(m_panel);
+        m_panel->ProcessWindowEvent(lost);
+    };
+    const uint32_t before = Screen();
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, Inside(4));
+    ASSERT_EQ(m_panel->GetPressedNumber(), 5);
+    loseCapture();
+    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
+    EXPECT_EQ(PixelAt(Back(), 39 + 17, 64 + 30), PagePixel(0, 17, 48 + 30));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, Inside(4));
+    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(cg::ReadRecord(), cg::Record{});
+
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, kClose);
+    ASSERT_EQ(m_panel->GetPressedNumber(), 27);
+    loseCapture();
+    EXPECT_TRUE(CameFrom(Back(), 211, 372, 0, 419));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, kClose);
+    EXPECT_FALSE(m_panel->IsCloseRequested());
+}
+
+TEST_F(AlbumPanelTest, ReleaseAfterPressingNothingDrawsNothing) {
+    m_panel->SetPage(1);
+    // The pressed image put in place by hand stays: a release with nothing
+    // pressed does not redraw the close button.
+    m_panel->BltParts(211, 372, 96, 32, 96, 419);
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, {5, 5});
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, kClose);
+    EXPECT_TRUE(CameFrom(Back(), 211, 372, 96, 419));
+    EXPECT_FALSE(m_panel->IsCloseRequested());
+}
+
 TEST_F(AlbumPanelTest, CloseButtonRequestsOnlyWhenReleasedInsideUntilTheNextPage) {
     m_panel->SetPage(2);
     vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, kClose);
