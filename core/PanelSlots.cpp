@@ -9,17 +9,25 @@
 #include "panels/IndexPanel.h"
 #include "panels/JournalPanel.h"
 #include "panels/MapPanel.h"
+#include "panels/MessagePanel.h"
 #include "panels/PhotoPanel.h"
 #include "panels/ProfilePanel.h"
 #include "panels/TopicPanel.h"
 
 namespace {
 
+// The message panel's idle state: no line started, no name plate present.
+void ResetMessagePanel(CVoskDoc& doc) {
+    doc.m_pMessagePanel->ResetLine();
+    doc.m_pMessagePanel->ClearPresent();
+}
+
 // Creation order; hidden at a new game with ScriptShow when the third field
 // is true, otherwise by a plain hide.
 const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
     static const std::array<PanelSlot, kPanelCount> slots{
-        EmptyPanelSlot("m_pMessagePanel", 130, true),
+        MakePanelSlot<CMessagePanel, &CVoskDoc::m_pMessagePanel>("m_pMessagePanel", 130, true,
+                                                                 ResetMessagePanel),
         MakePanelSlot<CPhotoPanel, &CVoskDoc::m_pPhotoPanel>("m_pPhotoPanel", 135, true),
         MakePanelSlot<CProfilePanel, &CVoskDoc::m_pProfilePanel>("m_pProfilePanel", 134, true),
         MakePanelSlot<CTopicPanel, &CVoskDoc::m_pTopicPanel>("m_pTopicPanel", 139, false),

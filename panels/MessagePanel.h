@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -68,6 +69,10 @@ public:
     // Enter released while the panel has the focus.
     void OnEnterUp();
 
+    // Replaces the Space key's state (tests); an empty function restores the
+    // keyboard.
+    static void SetSpaceKeySource(std::function<bool()> source);
+
     // Read-only views of the line, for the interpreter and tests.
     bool IsBilingual() const { return m_bExpanded; }
     int GetSpeaker() const { return m_nSpeaker; }
@@ -86,21 +91,16 @@ protected:
     void DrawInitialImage() override;
     void InitMembers() override;
     void DrawToggleGlyph() override;
-    bool OnOtherKey(int keyCode) override;
-    void OnOK() override;
+    void DrawCollapsedLayout() override;
+    void DrawExpandedLayout() override;
 
 private:
     void DrawNamePlates();
     void DrawFace();
     void RedrawEnglish();
-    void ToggleBilingual();
-    void OpenBilingual();
-    void CloseBilingual();
+    void DrawBackground();
     void RestoreBottomStrip();
     void SubstituteNames();
-    void ExtractSpans();
-    void WrapEnglish();
-    bool ItalicAt(int index);
     void DrawEnglishChar(char ch, int column, int row, bool italic);
     void ApplyGoOnInput();
     bool SpaceAllowed() const;
