@@ -1,0 +1,93 @@
+// Helpers of the choice panel tests: synthetic mouse input on a panel window,
+// a panel owned for one test, and ink measures of back-buffer regions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include "tests/gui/GuiTestEnv.h"
+#include "tests/gui/PanelFixture.h"
+
+namespace vlmtest {
+
+// Sends one mouse event of the type at the point (client coordinates).
+inline void SendMouse(wxWindow* window, wxEventType type, const wxPoint& point) {
+    wxMouseEvent event(type);
+    event.SetPosition(point);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+}
+
+// A press at `down` and a release at `up`.
+inline void PressRelease(wxWindow* window, const wxPoint& down, const wxPoint& up) {
+    SendMouse(window, wxEVT_LEFT_DOWN, down);
+    SendMouse(window, wxEVT_LEFT_UP, up);
+}
+
+inline void Click(wxWindow* window, const wxPoint& point) {
+    PressRelease(window, point, point);
+}
+
+// A panel created for one test and destroyed at its end.
+template <class Panel> struct OwnedPanel {
+    OwnedPanel() : panel(new Panel) {}
+    ~OwnedPanel() {
+        panel->Destroy();
+        Pump(10);
+    }
+    OwnedPanel(const OwnedPanel&) = delete;
+    OwnedPanel& operator=(const OwnedPanel&) = delete;
+    Panel* operator->() const { return panel; }
+    Panel* panel;
+};
+
+// The pixels of rect in the image that differ from the background colour,
+// as a row-major mask ('#' ink, '.' background).
+inline std::string InkMask(const wxImage& image, const wxRect& rect, uint32_t background) {
+    std::string mask;
+    for (int y = rect.GetTop(); y < rect.GetBottom() + 1; ++y)
+        for (int x = rect.GetLeft(); x < rect.GetRight() + 1; ++x)
+            mask += PixelAt(image, x, y) == background ? '.' : '#';
+    return mask;
+}
+
+// Leftmost and rightmost columns of rect holding ink; (-1, -1) for none.
+inline std::pair<int, int> InkColumns(const wxImage& image, const wxRect& rect,
+                                      uint32_t background) {
+    int first = -1;
+    int last = -1;
+    for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
+        for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
+            if (PixelAt(image, x, y) != background) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// Number of pixels of rect for which the predicate holds.
+template <class Pred> int CountPixels(const wxImage& image, const wxRect& rect, Pred pred) {
+    int count = 0;
+    for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
+        for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
+            count += pred(PixelAt(image, x, y)) ? 1 : 0;
+    return count;
+}
+
+// Text colours, allowing for anti-aliased edges: a pixel mostly of the colour.
+inline bool IsReddish(uint32_t c) {
+    return ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90;
+}
+inline bool IsDark(uint32_t c) {
+    return ((c >> 16) & 0xFF) < 60 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
+}
+inline bool IsBluish(uint32_t c, int minBlue) {
+    return ((c >> 16) & 0xFF) < 70 && ((c >> 8) & 0xFF) < 70 && int(c & 0xFF) >= minBlue;
+}
+
+} // namespace vlmtest
