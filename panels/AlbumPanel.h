@@ -85,6 +85,8 @@ protected:
     // Draws the page background and every open slot of page m_nPage.
     void DrawPage();
     void DrawThumbnail(int slot);
+    // Combines the pressed-thumbnail mask into the slot with a bitwise AND.
+    void DarkenSlot(int slot);
 
     const AlbumLayout& m_layout;
     std::array<CBitmap, kAlbumPages> m_bmpPage;

@@ -8,7 +8,6 @@
 #include <array>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <wx/font.h>
 
@@ -30,10 +29,6 @@ namespace guide_text {
 // Splits an object text into its fields and italic runs. False when the text
 // holds no field at all (the caller keeps its previous fields).
 bool Parse(const std::string& bytes, GuideObjectText& out);
-
-// The line lengths of a description laid out at most `limit` bytes a line, at
-// most `maxLines` lines (the rule shared by the guide and the diary).
-std::vector<int> WrapLines(const std::string& text, int limit, int maxLines);
 
 // The object text belonging to a picture path: "Script\OBJTX" + the last three
 // digits of the number formed by the file name's digits + ".txt" (below the

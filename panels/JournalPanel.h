@@ -62,14 +62,18 @@ protected:
     void OnButtonReleased(int number) override;
 
 private:
-    const CVoskDoc& Doc() const;
+    const CVoskDoc* Doc() const;
     bool JapOn() const;
     void DrawToggleGlyph() override;
     // The record text of the page, or empty when none is shown.
     std::string PageRecord() const;
+    // Its English part (after the first "：", names filled in; empty without
+    // one) and its Japanese part (before it; the whole record without one).
+    std::string EnglishRecord(std::string record) const;
+    std::string JapaneseRecord(std::string record) const;
     // One English text wrapped at `limit` bytes, drawn from y0.
     void DrawEnglish(const std::string& text, int limit, int y0);
-    // One Japanese text in two lines at y0 and y0 + 16.
+    // A Japanese text in two lines at y0 and y0 + 16.
     void DrawJapaneseLines(const std::string& text, int y0);
 
     wxFont m_fontText;
