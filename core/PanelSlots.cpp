@@ -3,11 +3,15 @@
 #include <array>
 
 #include "panels/AlbumPanel.h"
+#include "panels/AnnouncePanel.h"
 #include "panels/AnswerPanel.h"
+#include "panels/BellPanel.h"
 #include "panels/CommandPanel.h"
+#include "panels/DatePanel.h"
 #include "panels/GuidePanel.h"
 #include "panels/IndexPanel.h"
 #include "panels/JournalPanel.h"
+#include "panels/LeavePanel.h"
 #include "panels/MapPanel.h"
 #include "panels/MessagePanel.h"
 #include "panels/PhotoPanel.h"
@@ -37,12 +41,13 @@ const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
         MakePanelSlot<CGuidePanel, &CVoskDoc::m_pGuidePanel>("m_pGuidePanel", 132, true),
         MakePanelSlot<CCommandPanel, &CVoskDoc::m_pCommandPanel>("m_pCommandPanel", 137, false),
         MakePanelSlot<CAlbumPanel, &CVoskDoc::m_pAlbumPanel>("m_pAlbumPanel", 138, true),
-        EmptyPanelSlot("m_pBellPanel", 141, false),
-        EmptyPanelSlot("m_pAnnouncePanel", 142, false),
+        MakePanelSlot<CBellPanel, &CVoskDoc::m_pBellPanel>(
+            "m_pBellPanel", 141, false, [](CVoskDoc& doc) { doc.m_pBellPanel->Reset(); }),
+        MakePanelSlot<CAnnouncePanel, &CVoskDoc::m_pAnnouncePanel>("m_pAnnouncePanel", 142, false),
         MakePanelSlot<CAnswerPanel, &CVoskDoc::m_pAnswerPanel>(
             "m_pAnswerPanel", 144, false, [](CVoskDoc& doc) { doc.m_pAnswerPanel->Reset(); }),
-        EmptyPanelSlot("m_pLeavePanel", 145, false),
-        EmptyPanelSlot("m_pDatePanel", 140, false),
+        MakePanelSlot<CLeavePanel, &CVoskDoc::m_pLeavePanel>("m_pLeavePanel", 145, false),
+        MakePanelSlot<CDatePanel, &CVoskDoc::m_pDatePanel>("m_pDatePanel", 140, false),
     };
     return slots;
 }
