@@ -151,6 +151,18 @@ std::string VoiceNumber(int counter) {
     return digits;
 }
 
+// The voice of a text line: when the counter is set, its clip starts (if
+// `play`) and the counter moves on either way, so the numbering stays in step
+// with the lines.
+void StartLineVoice(CVoskDoc& doc, bool play) {
+    if (doc.m_nVoice < 0)
+        return;
+    if (play)
+        doc.PlayVoice(VoiceNumber(doc.m_nVoice), false);
+    if (doc.m_nVoice < INT_MAX)
+        ++doc.m_nVoice;
+}
+
 } // namespace
 
 int CVoskDoc::ClassifyLine(const std::string& line) const {
@@ -272,19 +284,16 @@ void CVoskDoc::ShowMessageLine(std::string& line) {
     if (!m_pMessagePanel)
         CreatePanels();
     if (!m_pMessagePanel) {
-        // Without a main window there is no panel to read the line in.
+        // Without a main window there is no panel to read the line in: the
+        // line is passed over, its voice number used up.
+        StartLineVoice(*this, false);
         script.NextLine();
         return;
     }
     CMessagePanel& panel = *m_pMessagePanel;
     switch (panel.GetState()) {
     case CMessagePanel::kIdle: {
-        if (m_nVoice >= 0) {
-            if (m_settings.m_bVoice)
-                PlayVoice(VoiceNumber(m_nVoice), false);
-            if (m_nVoice < INT_MAX)
-                ++m_nVoice;
-        }
+        StartLineVoice(*this, m_settings.m_bVoice);
         const std::string tag = SpeakerTag(line);
         // Read the Japanese and English lines ahead, the cursor back on the
         // speaker line; a missing line reads as empty.
