@@ -98,11 +98,6 @@ std::string VoiceNumberText(std::string_view text) {
     return digits.empty() ? std::string(text) : digits;
 }
 
-int VoiceCounterValue(int number) {
-    constexpr int kClipNumbers = 1000000; // six digits
-    return number >= kClipNumbers ? number % kClipNumbers : number;
-}
-
 int SaturatingAdd(int score, int amount) {
     if (amount > 0 && score > INT_MAX - amount)
         return INT_MAX;

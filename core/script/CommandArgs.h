@@ -30,10 +30,6 @@ int AsciiNumber(std::string_view text);
 // The full-width digits of the text as ASCII digits when it holds any, else
 // the text itself.
 std::string VoiceNumberText(std::string_view text);
-// A voice counter that a text line can count on from without overflowing:
-// values of more than six digits keep their last six, which is all a clip
-// number shows.
-int VoiceCounterValue(int number);
 
 // score + amount, held to the int range instead of overflowing.
 int SaturatingAdd(int score, int amount);

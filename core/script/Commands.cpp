@@ -268,7 +268,7 @@ void CVoskDoc::CmdVoiceStart(std::string& line) {
     } else {
         const std::string number = script::VoiceNumberText(argument);
         if (!number.empty())
-            m_nVoice = script::VoiceCounterValue(script::AsciiNumber(number));
+            m_nVoice = script::AsciiNumber(number); // INT_MAX at most
     }
     m_scripts[m_nHeroine].NextLine();
 }

@@ -104,8 +104,6 @@ TEST(CommandArgs, NumberReadings) {
     EXPECT_EQ(script::VoiceNumberText(J("１２３")), "123");
     EXPECT_EQ(script::VoiceNumberText(J("a１b２")), "12");
     EXPECT_EQ(script::VoiceNumberText("0012ab"), "0012ab");
-    EXPECT_EQ(script::VoiceCounterValue(123), 123);
-    EXPECT_EQ(script::VoiceCounterValue(INT_MAX), INT_MAX % 1000000);
 }
 
 TEST(CommandArgs, CgNumberNeedsPageAndNumberDigits) {
@@ -466,8 +464,8 @@ TEST_F(ScriptCommandsTest, VoiceStartForms) {
         {"□ＶＳＴ ", 50, 50},     // an empty text leaves the counter
         {"□ＶＳＴ　abc", 50, 0},  // no digits
         {"□ＶＳＴ　1２3", 50, 2}, // full-width digits first
-        {"□ＶＳＴ　99999999999", 50, INT_MAX % 1000000},
-        {"□ＶＳＴ　1234567", 50, 234567},
+        {"□ＶＳＴ　99999999999", 50, INT_MAX},
+        {"□ＶＳＴ　1234567", 50, 1234567},
     };
     for (const auto& c : cases) {
         m_doc->m_nVoice = c.before;
@@ -518,3 +516,29 @@ TEST_F(ScriptCommandsTest, LabelsAndPanelCommandsWithoutPanelsMoveOn) {
 }
 
 } // namespace
+
+// A block run through the interpreter: every command reached by its line kind.
+TEST_F(ScriptCommandsTest, BlockThroughTheInterpreter) {
+    m_doc->m_nHeroine = 3;
+    m_doc->m_nDay = 4;
+    m_doc->m_nVisit = 2;
+    m_doc->m_settings.m_bVoice = false;
+    Script(
+        {"［スクリプト：朝］", "□ＡＤＤ　30",   "□ＣＭＰ　30",  "□ＢＲＡ　C", "□ＡＤＤ　1000",
+         "□ＬＢＬ　C00",       "□ＡＤＤ　1000", "□ＬＢＬ　C01", "□ＳＴＧ",    "□ＢＲＡ　V",
+         "□ＬＢＬ　V01",       "□ＷＬＫ",       "□ＤＴＥ　2",   "□ＥＶＧ",    "□ＣＧＭ　LVCG0300",
+         "□ＶＳＴ　000300",    "□ＳＫＰ　E",    "□ＫＳＴ",      "□ＬＢＬ　E", "□ＰＳＴ",
+         "□ＢＲＡ　P",         "□ＭＮＧ",       "□ＥＸＴ",      "□ＡＤＤ　7"});
+    int calls = 0;
+    while (m_doc->StepScript() != 0 && calls < 200)
+        ++calls;
+    EXPECT_LT(calls, 200);
+    EXPECT_EQ(Cursor(), J("□ＥＸＴ"));
+    EXPECT_EQ(m_doc->m_score[3], 30);
+    EXPECT_EQ(m_doc->m_dayFlags[3][4], 0x08 | 0x04); // no kiss: skipped over
+    EXPECT_EQ(m_doc->m_dayFlags[3][6], 0x0A);
+    EXPECT_EQ(m_doc->m_strMusic, "BGM_11.ogg");
+    EXPECT_EQ(m_doc->m_cgSeen[3][0], 1);
+    EXPECT_EQ(m_doc->m_nVoice, -1); // the end of the block resets the counter
+    EXPECT_EQ(m_doc->m_cmdState.GetState(), 0);
+}
