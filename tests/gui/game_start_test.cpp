@@ -225,6 +225,8 @@ TEST_F(GameStart, NameDialogThenTitleThenSlideshowAndSettingsAtExit) {
     // nothing steps until the main loop runs again.
     g_pDoc->m_nMode = kModeTitle;
     g_pDoc->ReleaseMediaObjects();
+    // The cross-fade that the new game's day start began is over by then.
+    now += 2000;
     RunLoop(200);
     EXPECT_EQ(g_pDoc->m_pTitle, nullptr) << "the title started inside a nested loop";
     Pump(100);
