@@ -1,11 +1,14 @@
 // A whole game of 28 days on the demo data, played by the automated player of
 // the end-to-end tests on the injected clock, with its real document, view
 // and panels (it needs a display; run it under xvfb-run). Reports the wall
-// time of one game and the peak resident set size of the process.
+// time of one game and the peak resident set size of the process, beside the
+// resident size with only the toolkit started and the size at the first day.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +30,20 @@ std::string DemoFolder() {
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+// The resident set size now, from /proc (kilobytes there).
+double RssMegabytes() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double megabytes = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            megabytes = std::atof(line + 6) / 1024.0;
+    std::fclose(status);
+    return megabytes;
 }
 
 double PeakRssMegabytes() {
@@ -53,12 +70,15 @@ void BM_WholeGame(benchmark::State& state) {
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     ::setenv("HOME", home.c_str(), 1);
+    const double toolkitRss = RssMegabytes();
     double seconds = 0;
+    double startRss = 0;
     long clicks = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         autoplay::Game game(folder);
         game.NewGame();
+        startRss = RssMegabytes();
         autoplay::Player player(game, autoplay::DefaultRules(), 2024);
         if (!player.PlayToEnd()) {
             state.SkipWithError("the game did not reach its ending");
@@ -71,6 +91,10 @@ void BM_WholeGame(benchmark::State& state) {
     fs::remove_all(home, ec);
     state.counters["wall_s"] = seconds / double(state.iterations());
     state.counters["peak_rss_MB"] = PeakRssMegabytes();
+    // What the program holds before the first day: toolkit, fonts, the
+    // view's surfaces and the day-sign scan.
+    state.counters["start_rss_MB"] = startRss;
+    state.counters["toolkit_rss_MB"] = toolkitRss;
     state.counters["clicks"] = double(clicks) / double(state.iterations());
 }
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kSecond)->Iterations(1);
