@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kWidth = 350;
 constexpr int kCollapsedHeight = 113;
-constexpr int kExpandedHeight = 197;
+constexpr int kExpandedArtHeight = 194; // the sheet's expanded background
 constexpr int kTextCentre = 175;
 
 const std::string kColon = "\x81\x46"; // ：
@@ -163,7 +163,7 @@ void CAnswerPanel::DrawCollapsedLayout() {
 }
 
 void CAnswerPanel::DrawExpandedLayout() {
-    BltParts(0, 0, kWidth, 194, 0, 113);
+    BltParts(0, 0, kWidth, kExpandedArtHeight, 0, kCollapsedHeight);
     DrawEnglishAnswers();
     DrawJapaneseAnswers();
 }
