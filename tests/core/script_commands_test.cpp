@@ -11,6 +11,7 @@
 
 #include "core/CgRecord.h"
 #include "core/VoskDoc.h"
+#include "core/VoskView.h"
 #include "core/script/CommandArgs.h"
 #include "media/ArchiveWriter.h"
 #include "media/DataFolder.h"
@@ -18,6 +19,7 @@
 #include "platform/CodePage.h"
 #include "res/AlbumTables.h"
 #include "res/Cast.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/support/NullSoundTest.h"
 #include "tests/support/OggBuilder.h"
 
@@ -516,6 +518,22 @@ TEST_F(ScriptCommandsTest, LabelsAndPanelCommandsWithoutPanelsMoveOn) {
 }
 
 } // namespace
+
+// The view shows a picture at once: the command's picture, the card's background.
+TEST_F(ScriptCommandsTest, PicturesAndCardBackgroundsReplaceTheScreen) {
+    ArchiveWriter bmp;
+    bmp.Add("LVCG0016.BMP", vlmtest::MakeBmp(640, 480, 24, {}, [](int, int) { return 0x123456u; }));
+    bmp.Add("BGRND015.BMP", vlmtest::MakeBmp(640, 480, 24, {}, [](int, int) { return 0x654321u; }));
+    bmp.Write((m_data.Path() / "Bmp.arc").string());
+    CVoskView view;
+    Script({"□ＣＧＭ　LVCG0016", "□ＥＶＧ", "next"});
+    Run(&CVoskDoc::CmdShowCg);
+    EXPECT_EQ(view.GetScreen().GetPixel(320, 240), 0x123456u);
+    EXPECT_FALSE(view.IsBusy());
+    Run(&CVoskDoc::CmdEveningCard);
+    EXPECT_EQ(view.GetScreen().GetPixel(320, 240), 0x654321u);
+    EXPECT_FALSE(view.IsBusy());
+}
 
 // A block run through the interpreter: every command reached by its line kind.
 TEST_F(ScriptCommandsTest, BlockThroughTheInterpreter) {
