@@ -12,6 +12,11 @@
 #include "core/script/ScenarioSteps.h"
 #include "core/script/ScriptWords.h"
 #include "core/script/Sections.h"
+#include "panels/GuidePanel.h"
+#include "panels/JournalPanel.h"
+#include "panels/MapPanel.h"
+#include "panels/PhotoPanel.h"
+#include "panels/ProfilePanel.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/support/AutoPlayer.h"
 #include "tests/support/TestHome.h"
@@ -85,6 +90,16 @@ protected:
         EXPECT_EQ(doc.m_nStep, kStepDone);
         ASSERT_NE(doc.m_pEnding, nullptr);
         EXPECT_EQ(doc.m_pEnding->GetStep(), CEndingSequence::kFinished);
+        // The ending screen took every View-menu permission back.
+        for (const CPanelDlg* panel : {static_cast<const CPanelDlg*>(doc.m_pMapPanel),
+                                       static_cast<const CPanelDlg*>(doc.m_pGuidePanel),
+                                       static_cast<const CPanelDlg*>(doc.m_pJournalPanel),
+                                       static_cast<const CPanelDlg*>(doc.m_pPhotoPanel),
+                                       static_cast<const CPanelDlg*>(doc.m_pProfilePanel),
+                                       static_cast<const CPanelDlg*>(doc.m_pMessagePanel)}) {
+            ASSERT_NE(panel, nullptr);
+            EXPECT_FALSE(panel->IsScriptShown()) << panel->GetTitle();
+        }
 
         CScriptList script;
         for (int h = 0; h < kHeroines; ++h) {
