@@ -147,6 +147,8 @@ public:
             m_template->CloseDocument();
             frame->Destroy();
         }
+        // The frame goes now, while the template that watches it still lives.
+        wxTheApp->ProcessIdle();
         m_template->DeleteDocument();
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessPendingEvents();
