@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include "core/IdlePace.h"
 #include "core/VoskDoc.h"
 #include "media/DataFolder.h"
 #include "media/Loaders.h"
@@ -44,7 +46,30 @@ std::function<bool()>& SpaceKeySource() {
     return source;
 }
 
+std::function<bool()>& ActiveSource() {
+    static std::function<bool()> source;
+    return source;
+}
+
+// True while one of the program's own windows (the main frame or a panel)
+// has the keyboard. The application's own flag is no help here: it starts
+// out true before any window has been activated.
+bool GameWindowActive() {
+    if (const auto& source = ActiveSource())
+        return source();
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (top && top->IsActive())
+            return true;
+    }
+    return false;
+}
+
+// The key state is the whole display's: Space typed into another program
+// counts only while the game has the keyboard.
 bool SpaceKeyDown() {
+    if (!GameWindowActive())
+        return false;
     const auto& source = SpaceKeySource();
     return source ? source() : wxGetKeyState(WXK_SPACE);
 }
@@ -111,6 +136,10 @@ void CMessagePanel::SetSpaceKeySource(std::function<bool()> source) {
     SpaceKeySource() = std::move(source);
 }
 
+void CMessagePanel::SetActiveSource(std::function<bool()> source) {
+    ActiveSource() = std::move(source);
+}
+
 // ----- creation
 
 void CMessagePanel::CreateFonts() {
@@ -167,6 +196,7 @@ void CMessagePanel::ShowLine(int speaker, int face, const std::string& japanese,
     m_bBlink = false;
     m_dwNextTick = platform::GetTickCount();
     m_aLineLen = WrapRows(m_strEnglish);
+    idle::DueAt(m_dwNextTick); // the first character at once
 }
 
 void CMessagePanel::SubstituteNames() {
@@ -251,7 +281,15 @@ void CMessagePanel::ClearPresent() {
 // ----- inputs
 
 bool CMessagePanel::SpaceAllowed() const {
-    return !VoicePlaying() && SpaceKeyDown();
+    if (!SpaceKeyDown())
+        return false;
+    if (VoicePlaying()) {
+        // Held Space goes on once the clip ends, which sends no event: look
+        // again shortly.
+        idle::DueAt(platform::GetTickCount() + idle::kPollMs);
+        return false;
+    }
+    return true;
 }
 
 void CMessagePanel::ApplyGoOnInput() {
@@ -331,6 +369,11 @@ void CMessagePanel::DrawEnglishChar(char ch, int column, int row, bool italic) {
 }
 
 void CMessagePanel::RevealStep() {
+    RevealNext();
+    idle::DueAt(m_dwNextTick); // the next character, or the first blink
+}
+
+void CMessagePanel::RevealNext() {
     if (m_bExpanded && SpaceAllowed())
         m_nState = kGoOn;
     if (m_strEnglish.empty()) {
@@ -358,6 +401,11 @@ void CMessagePanel::RevealStep() {
 }
 
 void CMessagePanel::BlinkCursor() {
+    BlinkNext();
+    idle::DueAt(m_dwNextTick);
+}
+
+void CMessagePanel::BlinkNext() {
     const uint32_t now = platform::GetTickCount();
     if (Before(now, m_dwNextTick))
         return;

@@ -45,9 +45,10 @@ public:
     // layout are on.
     void DrawJapanese();
     int GetState() const { return m_nState; }
-    // One step of the reveal: at most one English character per 5 ms.
+    // One step of the reveal: at most one English character per 5 ms. Tells
+    // the game loop when the next one is due (idle::DueAt).
     void RevealStep();
-    // One step of the continue glyph (every 500 ms).
+    // One step of the continue glyph (every 500 ms); tells its next image.
     void BlinkCursor();
     // Goes on (state 3) when the fully shown line sees Space held down.
     void CheckSpaceKey();
@@ -72,6 +73,10 @@ public:
     // Replaces the Space key's state (tests); an empty function restores the
     // keyboard.
     static void SetSpaceKeySource(std::function<bool()> source);
+    // Replaces whether one of the program's windows is active, the condition
+    // for Space to count at all (tests); an empty function restores the
+    // windows' own state.
+    static void SetActiveSource(std::function<bool()> source);
 
     // Read-only views of the line, for the interpreter and tests.
     bool IsBilingual() const { return m_bExpanded; }
@@ -103,6 +108,8 @@ private:
     void SubstituteNames();
     void DrawEnglishChar(char ch, int column, int row, bool italic);
     void ApplyGoOnInput();
+    void RevealNext();
+    void BlinkNext();
     bool SpaceAllowed() const;
 
     std::array<CBitmap, kSpeakers> m_faces;

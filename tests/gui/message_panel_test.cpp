@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/IdlePace.h"
 #include "core/VoskDoc.h"
 #include "media/ArchiveWriter.h"
 #include "media/Sound.h"
@@ -117,12 +118,14 @@ protected:
         m_doc->m_settings.m_strName[1] = "Berg";
         platform::SetTickSource([this] { return m_now; });
         CMessagePanel::SetSpaceKeySource([this] { return m_space; });
+        CMessagePanel::SetActiveSource([this] { return m_active; });
     }
     void TearDown() override {
         if (m_panel)
             m_panel->Destroy();
         vlmtest::Pump(10);
         CMessagePanel::SetSpaceKeySource(nullptr);
+        CMessagePanel::SetActiveSource(nullptr);
         platform::SetTickSource(nullptr);
         m_doc.reset();
     }
@@ -154,6 +157,16 @@ protected:
     CMessagePanel* m_panel = nullptr;
     uint32_t m_now = 1000;
     bool m_space = false;
+    bool m_active = true; // one of the game's windows has the keyboard
+
+    // One pass of the game loop at the current tick that has told every
+    // deadline it keeps: the milliseconds the loop may then sleep.
+    template <class Step> uint32_t SleepAfter(Step step) {
+        idle::BeginPass(m_now);
+        step();
+        idle::AllTold();
+        return idle::EndPass(m_now);
+    }
 };
 
 TEST_F(MessagePanelTest, CreationDrawsTheCollapsedBackgroundAndTheToggleOnlyWithTranslation) {
@@ -510,6 +523,56 @@ TEST_F(MessagePanelTest, HeldSpaceGoesOnWhenShownAndCutsABilingualRevealShort) {
     EXPECT_EQ(panel.GetState(), CMessagePanel::kShown) << "a hidden panel ignores Space";
 }
 
+TEST_F(MessagePanelTest, RevealAndBlinkTellTheGameLoopWhenTheyAreDue) {
+    CMessagePanel& panel = Create();
+    EXPECT_EQ(SleepAfter([] {}), idle::kLongestSleepMs) << "nothing told";
+    EXPECT_EQ(SleepAfter([&] { panel.ShowLine(0, 0, "", "Hi."); }), 0u)
+        << "the first character at once";
+    EXPECT_EQ(SleepAfter([&] { panel.RevealStep(); }), 5u);
+    EXPECT_EQ(panel.GetRevealChar(), 1);
+    m_now += 2;
+    EXPECT_EQ(SleepAfter([&] { panel.RevealStep(); }), 3u) << "the 5 ms pace, not a new one";
+    EXPECT_EQ(panel.GetRevealChar(), 1);
+    m_now += 3;
+    panel.RevealStep();
+    m_now += 5;
+    EXPECT_EQ(SleepAfter([&] { panel.RevealStep(); }), 5u) << "the first blink 5 ms on";
+    ASSERT_EQ(panel.GetState(), CMessagePanel::kShown);
+
+    m_now += 5;
+    EXPECT_EQ(SleepAfter([&] {
+                  panel.BlinkCursor();
+                  panel.CheckSpaceKey();
+              }),
+              500u);
+    m_now += 120;
+    EXPECT_EQ(SleepAfter([&] { panel.BlinkCursor(); }), 380u);
+    EXPECT_EQ(PixelAt(Back(), 133, 14), kBlinkA);
+    m_now += 380;
+    panel.BlinkCursor();
+    EXPECT_EQ(PixelAt(Back(), 133, 14), kBlinkB) << "the glyph changes at the told time";
+}
+
+TEST_F(MessagePanelTest, SpaceCountsOnlyWhileOneOfTheGameWindowsIsActive) {
+    CMessagePanel& panel = Create(true);
+    Click(30, 100);
+    ASSERT_TRUE(panel.IsBilingual());
+    m_space = true;
+    m_active = false; // Space typed into another program
+    panel.ShowLine(0, 0, "", "Two words.");
+    panel.RevealStep();
+    EXPECT_EQ(panel.GetState(), CMessagePanel::kRevealing) << "the reveal is not cut short";
+    RevealAll();
+    m_now += 5;
+    panel.BlinkCursor();
+    panel.CheckSpaceKey();
+    EXPECT_EQ(panel.GetState(), CMessagePanel::kShown);
+
+    m_active = true;
+    panel.CheckSpaceKey();
+    EXPECT_EQ(panel.GetState(), CMessagePanel::kGoOn);
+}
+
 class MessagePanelVoiceTest : public MessagePanelTest {
 protected:
     void SetUp() override {
@@ -576,6 +639,27 @@ TEST_F(MessagePanelVoiceTest, SpaceCutsABilingualRevealShortOnlyOnceTheVoiceHasE
     panel.RevealStep();
     EXPECT_EQ(panel.GetState(), CMessagePanel::kGoOn);
     EXPECT_EQ(panel.GetRevealChar(), 2);
+}
+
+TEST_F(MessagePanelVoiceTest, HeldSpaceLooksAgainSoonWhileTheVoiceHoldsItBack) {
+    CMessagePanel& panel = Create();
+    m_doc->PlayVoice("000001", false);
+    ASSERT_TRUE(m_doc->m_pVoice && m_doc->m_pVoice->IsPlaying());
+    panel.ShowLine(0, 0, "", "");
+    panel.RevealStep();
+    m_now += 5;
+    panel.BlinkCursor();
+    const auto waitingStep = [&] {
+        panel.BlinkCursor();
+        panel.CheckSpaceKey();
+    };
+    m_now += 100;
+    EXPECT_EQ(SleepAfter(waitingStep), 400u) << "Space up: a press is an event";
+    m_space = true;
+    EXPECT_EQ(SleepAfter(waitingStep), idle::kPollMs) << "the end of the clip is no event";
+    m_active = false;
+    EXPECT_EQ(SleepAfter(waitingStep), 400u) << "Space of another program";
+    EXPECT_EQ(panel.GetState(), CMessagePanel::kShown);
 }
 
 } // namespace
