@@ -1003,10 +1003,89 @@ std::string scenario::TopicBlockName(std::string value, int r) {
     return value;
 }
 
+namespace {
+
+// What one step of the driver can move. When none of it changed, the step
+// only waited.
+struct ScenarioMark {
+    int mode = 0;
+    int step = 0;
+    int heroine = 0;
+    int command = 0;
+    int message = 0;
+    CScriptList::Position line;
+    bool operator==(const ScenarioMark&) const = default;
+};
+
+ScenarioMark MarkOf(const CVoskDoc& doc) {
+    ScenarioMark mark{doc.m_nMode,
+                      doc.m_nStep,
+                      doc.m_nHeroine,
+                      doc.m_cmdState.GetState(),
+                      doc.m_pMessagePanel ? doc.m_pMessagePanel->GetState() : -1,
+                      nullptr};
+    if (IsHeroine(doc.m_nHeroine))
+        mark.line = doc.m_scripts[doc.m_nHeroine].CurrentPos();
+    return mark;
+}
+
+// The states that wait, and on what only: a click or key on a panel (an
+// event), a transition of the view (which tells its frames), a WaitElapsed
+// deadline (told), or, in the states that run a script, a line that waits on
+// the message panel (which tells its reveal and blink and polls a voice that
+// holds back Space), the answer panel or a card (clicks). A step of one of
+// these that moved nothing may let the game loop sleep until an event or a
+// told deadline. Every other state moves on by itself at its next step.
+bool WaitsOnlyOnEventsOrDeadlines(int step) {
+    switch (step) {
+    case kStepPrologue:
+    case kStepOpeningRun:
+    case kStepVisitRun:
+    case kStepTopicRun:
+    case kStepLeaveRun:
+    case kStepClosingRun:
+    case kStepDateEventRun:
+    case kStepMonologueRun:
+    case kStepFinaleRun:
+    case kStepEndingRun:
+    case kStepDayCardWait:
+    case kStepSelectWait:
+    case kStepCommandWait:
+    case kStepAlbumWait:
+    case kStepVisitCardWait:
+    case kStepTopicWait:
+    case kStepLeaveWait:
+    case kStepLonelyWait:
+    case kStepDateEventCard:
+    case kStepMonologueCard:
+    case kStepMidnightCard:
+    case kStepBellWait:
+    case kStepFinaleCard:
+    case kStepEndingCardWait:
+    case kStepDayCard:
+    case kStepDateFade:
+    case kStepDayEndFade:
+    case kStepFinaleFade:
+    case kStepEndingCard:
+    case kStepEndingFade:
+    case kStepEndingBackWait:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 int CVoskDoc::StepScenario() {
-    if (MainWindowMinimised())
+    if (MainWindowMinimised()) {
+        idle::AllTold(); // the restore comes as an event
         return 0;
+    }
+    const ScenarioMark before = MarkOf(*this);
     CScenarioDriver(*this).Step();
+    if (MarkOf(*this) == before && WaitsOnlyOnEventsOrDeadlines(m_nStep))
+        idle::AllTold();
     return 1;
 }
 

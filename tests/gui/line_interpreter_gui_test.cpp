@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include "core/IdlePace.h"
 #include "core/PanelSlots.h"
 #include "core/VoskDoc.h"
+#include "core/script/ScenarioSteps.h"
 #include "media/ArchiveWriter.h"
 #include "media/Sound.h"
 #include "panels/MessagePanel.h"
@@ -266,6 +268,31 @@ TEST_F(InterpreterWithPanel, ResetPanelsReturnsTheMessagePanelToIdleWithoutPlate
     EXPECT_EQ(Panel().GetPresent(), (std::array<int, 3>{-1, -1, -1}));
     EXPECT_FALSE(Panel().IsShown());
     EXPECT_FALSE(Panel().IsScriptShown()) << "the menu may not show it again";
+}
+
+TEST_F(InterpreterWithPanel, ADayStepReadingALineSleepsUntilTheNextCharacterOrBlink) {
+    Script({"［x］", "あ", "Hi", "□ＥＸＴ"});
+    m_doc->m_nMode = kModePlay;
+    m_doc->m_nStep = scenario::kStepVisitRun;
+    const auto sleepAfterStep = [this] {
+        idle::BeginPass(m_now);
+        m_doc->StepScenario();
+        return idle::EndPass(m_now);
+    };
+    EXPECT_EQ(sleepAfterStep(), 0u) << "the line starts: its first character at once";
+    EXPECT_EQ(sleepAfterStep(), 5u);
+    EXPECT_EQ(Panel().GetRevealChar(), 1);
+    m_now += 5;
+    EXPECT_EQ(sleepAfterStep(), 5u) << "shown: the first blink";
+    ASSERT_EQ(Panel().GetState(), CMessagePanel::kShown);
+    m_now += 5;
+    EXPECT_EQ(sleepAfterStep(), 500u) << "waits for a click until the next blink";
+    m_now += 100;
+    EXPECT_EQ(sleepAfterStep(), 400u);
+    Panel().OnEnterUp();
+    EXPECT_LE(sleepAfterStep(), idle::kPollMs) << "goes on";
+    EXPECT_EQ(Panel().GetState(), CMessagePanel::kIdle);
+    EXPECT_EQ(m_doc->m_nStep, scenario::kStepVisitRun);
 }
 
 } // namespace
