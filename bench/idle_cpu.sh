@@ -12,7 +12,11 @@
 #          the first slideshow step comes 10 s after the title, then one every
 #          2 to 8 s, each faded in over 1 s
 # scene    "title" (default), or "play": a click on the title starts a new game
-#          first, and the game is measured while it plays (or waits in it)
+#          first, and the game is measured while it plays (or waits in it);
+#          or "card": as "play", then the prologue's lines are clicked away
+#          until the message panel goes, and the game waits on the first
+#          day's card (give a settle of 3 s or more: the day fades in over
+#          1.5 s before the card)
 # Prints the share of one core that the program used.
 set -euo pipefail
 program=$(realpath "${1:-build/release/bin/Vosk}")
@@ -63,7 +67,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 sleep "$settle"
-if [[ $scene == play ]]; then
+if [[ $scene == play || $scene == card ]]; then
     # The main window is the largest of the program's windows.
     area=0
     for w in $(xdotool search --onlyvisible --pid "$game" --name ''); do
@@ -72,6 +76,22 @@ if [[ $scene == play ]]; then
             cy=$((Y + HEIGHT / 2))
     done
     xdotool mousemove "$cx" "$cy" click 1
+    sleep "$settle"
+fi
+if [[ $scene == card ]]; then
+    # The message panel is the program's window 425 wide; each click reads on
+    # (a line fully shown goes on, one still revealing is shown at once).
+    for _ in $(seq 60); do
+        panel=
+        for w in $(xdotool search --onlyvisible --pid "$game" --name ''); do
+            eval "$(xdotool getwindowgeometry --shell "$w")"
+            [[ $WIDTH -eq 425 ]] && panel=$w && px=$((X + 300)) && py=$((Y + 60)) && break
+        done
+        [[ -n $panel ]] || break
+        xdotool mousemove "$px" "$py" click 1
+        sleep 0.7
+    done
+    [[ -z $panel ]] || { echo "the message panel stays" >&2; exit 1; }
     sleep "$settle"
 fi
 [[ -n ${VLM_SHOT:-} ]] && import -window root "$VLM_SHOT"
