@@ -15,9 +15,10 @@
 //
 // Without AllTold the loop sleeps at most kPollMs, so that code which keeps a
 // tick-count wait of its own without telling still sees it within a few ms.
-// Input arrives as events and wakes the loop at once; state that is polled
-// instead (the Space key held down) is a wait like any other: a step that
-// polls it asks for a pass a few ms ahead (DueAt) while it waits.
+// Input arrives as events and wakes the loop at once (a Space press, and its
+// auto-repeat while held, too); state that changes without an event (a voice
+// clip ending while it holds back a held Space) is a wait like any other: a
+// step that polls it asks for a pass a few ms ahead (DueAt) while it waits.
 // Every wait still compares the tick count as before; the pace only decides
 // when the next pass looks. Any step, panel or command may call these from
 // inside a pass; outside a pass they do nothing harmful (the next pass starts
