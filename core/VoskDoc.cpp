@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/window.h>
 
-#include "core/DocBridge.h"
 #include "core/EndingSequence.h"
 #include "core/IdlePace.h"
 #include "core/PanelSlots.h"
@@ -226,7 +225,7 @@ bool CVoskDoc::OnIdleStep(long /*count*/) {
         idle::AllTold(); // the slideshow and the view are all that move
         break;
     case kModePlay:
-        docbridge::StepScenario(*this);
+        StepScenario();
         break;
     case kModeEnding:
         StepEnding();

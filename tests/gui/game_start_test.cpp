@@ -33,6 +33,7 @@
 #include "platform/TickCount.h"
 #include "res/Menus.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -79,48 +80,10 @@ uint32_t PixelOf(const wxImage& image, const wxPoint& at) {
            image.GetBlue(at.x, at.y);
 }
 
-// The test's own virtual display, so that windows of other tests running at
-// the same time never cover the screenshots. Falls back to the display the
-// test was given when no X server program can be started.
-class PrivateDisplay {
-public:
-    static void Ensure() { static PrivateDisplay display; }
-
-private:
-    PrivateDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (m_pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty())
-            ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    ~PrivateDisplay() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    pid_t m_pid = -1;
-};
-
 class GameStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        PrivateDisplay::Ensure();
+        vlmtest::PrivateDisplay::Ensure();
         MakeDisc();
         machine.drives = {{disc.Path().string() + "/", "Velmora Disc"}};
         platform::SetSystemInfoForTests(&machine);
@@ -262,6 +225,8 @@ TEST_F(GameStart, NameDialogThenTitleThenSlideshowAndSettingsAtExit) {
     // nothing steps until the main loop runs again.
     g_pDoc->m_nMode = kModeTitle;
     g_pDoc->ReleaseMediaObjects();
+    // The cross-fade that the new game's day start began is over by then.
+    now += 2000;
     RunLoop(200);
     EXPECT_EQ(g_pDoc->m_pTitle, nullptr) << "the title started inside a nested loop";
     Pump(100);
