@@ -116,7 +116,7 @@ protected:
             EXPECT_GE(doc.m_score[h], 5 * VisitsOf(h)) << h;
         }
 
-        const cg::Record record = cg::ReadRecord();
+        const cg::Record record = cg::ReadRecord().value();
         EXPECT_TRUE(cg::IsValid(record));
         for (int h = 0; h < kHeroines; ++h) {
             const int seen =
