@@ -24,8 +24,6 @@ bool CAlbumIndexPanel::Create(wxWindow* /*owner*/) {
     if (!CreatePanelWindow(nullptr))
         return false;
     Move(panel_layout::CentredPosition(nullptr, GetSize(), platform::GetSystemInfo().WorkArea()));
-    // The second press of a double click is not a press here.
-    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     return true;
 }
 

@@ -218,7 +218,10 @@ bool CMainFrame::Create() {
     Bind(wxEVT_MENU, &CMainFrame::OnGlossary, this, res::ID_GLOSSARY);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateGlossary, this, res::ID_GLOSSARY);
     Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnAuiPaneClose, this);
-    m_indicatorTimer.Start(250);
+    // The lock-key panes are polled; without a status bar nothing wakes the
+    // program while it is idle.
+    if (m_wndStatusBar)
+        m_indicatorTimer.Start(250);
     m_bCreated = true;
     return true;
 }

@@ -103,6 +103,8 @@ public:
     const wxRect& GetFrameRect() const { return m_rcFrame; }
     wxAuiToolBar* GetMainToolBar() const { return m_wndToolBar; }
     wxStatusBar* GetStatusBarWindow() const { return m_wndStatusBar; }
+    // Whether the lock-key panes of the status bar are watched (polled).
+    bool IsWatchingLockKeys() const { return m_indicatorTimer.IsRunning(); }
     wxAuiManager& GetAuiManager() { return *m_mgr; }
 
     // Shows the message of a help page the shell could not open; tests

@@ -237,6 +237,9 @@ void OnTerminateSignal(int signal) {
     if (!frame)
         std::_Exit(128 + signal);
     frame->Close(true);
+    // The closed window is deleted in idle time, which nothing else may
+    // bring about in a program without idle work.
+    wxWakeUpIdle();
 }
 
 } // namespace

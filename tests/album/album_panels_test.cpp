@@ -253,6 +253,7 @@ TEST_F(AlbumViewerTest, StartShowsTheBackgroundAndTheIndexOfTwelveButtons) {
     EXPECT_EQ(m_frame->GetTitle(), "VLM Album");
     EXPECT_EQ(m_frame->GetMainToolBar(), nullptr);
     EXPECT_EQ(m_frame->GetStatusBarWindow(), nullptr);
+    EXPECT_FALSE(m_frame->IsWatchingLockKeys()) << "no status bar: nothing to poll while idle";
     ASSERT_NE(m_frame->GetMenuBar(), nullptr);
     ASSERT_EQ(m_frame->GetMenuBar()->GetMenuCount(), 1u);
     EXPECT_EQ(m_frame->GetMenuBar()->GetMenu(0)->GetMenuItemCount(), 1u);

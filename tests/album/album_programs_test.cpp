@@ -6,6 +6,7 @@
 // that the game loads as its first day. The album viewer runs from its own folder
 // on a fixture picture archive; the game runs on the demo data.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -161,6 +162,12 @@ TEST_F(AlbumPrograms, CtrlSWritesASaveThatTheGameLoadsAsItsFirstDay) {
     std::system(("xdotool windowfocus --sync " + dialog + " key Return").c_str());
     ASSERT_TRUE(WaitFor([&] { return fs::exists(save); }, 10));
     EXPECT_TRUE(WaitFor([&] { return WindowNamed("Save").empty(); }, 5));
+    // Idle, with nothing else to wake it, the program still ends on SIGTERM.
+    album.Signal(SIGTERM);
+    const bool ended = WaitFor([&] { return !album.Running(); }, 10);
+    if (!ended)
+        album.Signal(SIGKILL);
+    ASSERT_TRUE(ended) << "SIGTERM left the idle album viewer running";
     EXPECT_EQ(album.Terminate(), 0);
 
     save::SaveState state;

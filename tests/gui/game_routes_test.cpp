@@ -3,7 +3,6 @@
 // heroine and takes her to the festival, a route that never goes out, and a
 // route with a date day. Each checks what the route must leave behind.
 #include <algorithm>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -117,9 +116,7 @@ protected:
             EXPECT_GE(doc.m_score[h], 5 * VisitsOf(h)) << h;
         }
 
-        const std::optional<cg::Record> read = cg::ReadRecord();
-        ASSERT_TRUE(read.has_value());
-        const cg::Record& record = *read;
+        const cg::Record record = cg::ReadRecord().value();
         EXPECT_TRUE(cg::IsValid(record));
         for (int h = 0; h < kHeroines; ++h) {
             const int seen =

@@ -73,4 +73,9 @@ int ChildProcess::Terminate() {
     return m_status;
 }
 
+void ChildProcess::Signal(int signal) {
+    if (Running())
+        kill(m_pid, signal);
+}
+
 } // namespace vlmtest

@@ -31,6 +31,8 @@ public:
     // Sends SIGTERM and waits; the exit status, or -1 when it did not exit
     // normally.
     int Terminate();
+    // Sends a signal without waiting.
+    void Signal(int signal);
 
 private:
     int m_pid = -1;
