@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/window.h>
 
-#include "core/DocBridge.h"
 #include "core/EndingSequence.h"
 #include "core/PanelSlots.h"
 #include "core/TitleShow.h"
@@ -221,7 +220,7 @@ bool CVoskDoc::OnIdleStep(long /*count*/) {
         StepTitle();
         break;
     case kModePlay:
-        docbridge::StepScenario(*this);
+        StepScenario();
         break;
     case kModeEnding:
         StepEnding();

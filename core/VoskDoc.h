@@ -160,6 +160,10 @@ public:
     void FillBellPanel();
 
     // --- Day and scene driver (core/script/ScenarioDriver.cpp) -------------
+    // One step of the day and scene driver (state m_nStep, see
+    // core/script/ScenarioSteps.h). 0 at once, doing nothing, while the main
+    // window is minimised; otherwise the state's work is done and 1 returned.
+    int StepScenario();
     // Plain show or hide of each non-null panel.
     void ShowPanels(CPanelDlg* a, CPanelDlg* b, CPanelDlg* c, CPanelDlg* d, CPanelDlg* e);
     void HidePanels(CPanelDlg* a, CPanelDlg* b, CPanelDlg* c, CPanelDlg* d, CPanelDlg* e);

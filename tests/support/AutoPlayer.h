@@ -1,0 +1,306 @@
+// The automated player of the end-to-end tests: it runs the real document,
+// view and panels on the demo data folder with an injected tick count, and
+// answers each panel the way a person would, by a press and a release of the
+// left button on the panel window at the places the panels draw their
+// buttons. Choices come from a rule object that tests replace, with a seeded
+// random generator for everything the rule leaves open.
+//
+// Header-only: include it from tests and benchmarks that link vlm_game, in a
+// program that has started wxWidgets (tests/gui/GuiTestEnv.h or bench's
+// ScopedGui.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/app.h>
+
+#include "core/DocTemplate.h"
+#include "core/EndingSequence.h"
+#include "core/MainFrame.h"
+#include "core/VoskDoc.h"
+#include "core/VoskView.h"
+#include "media/DataFolder.h"
+#include "media/Sound.h"
+#include "panels/AlbumPanel.h"
+#include "panels/AnnouncePanel.h"
+#include "panels/AnswerPanel.h"
+#include "panels/BellPanel.h"
+#include "panels/CommandPanel.h"
+#include "panels/DatePanel.h"
+#include "panels/IndexPanel.h"
+#include "panels/LeavePanel.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopicPanel.h"
+#include "platform/Profile.h"
+#include "platform/TickCount.h"
+
+namespace autoplay {
+
+// Places of the buttons on the panels' client areas (centres of the hit
+// rectangles).
+inline const wxPoint kCardOk{140, 116};          // announce panel
+inline const wxPoint kDateOk{222, 122};          // date panel
+inline const wxPoint kBellOkCollapsed{224, 134}; // bell panel
+inline const wxPoint kBellOkOpen{224, 159};
+inline const wxPoint kAlbumClose{259, 388};
+inline const wxPoint kMessageBody{250, 60};
+inline const wxPoint kCommandButtons[3] = {{62, 22}, {170, 22}, {278, 22}};
+inline const wxPoint kTopicRows[3] = {{150, 146}, {150, 169}, {150, 193}};
+inline const wxPoint kAnswerRows[3] = {{175, 28}, {175, 51}, {175, 74}};
+// Leave panel by result: 0 the middle button, 1 the right one, 2 the left one.
+inline const wxPoint kLeaveButtons[3] = {{140, 122}, {227, 122}, {53, 122}};
+// Index panel buttons (100 x 22 at these top-left corners), by heroine.
+inline const wxPoint kIndexButtons[kHeroines] = {{140, 30}, {36, 30},   {140, 54}, {244, 30},
+                                                 {140, 78}, {244, 54},  {36, 54},  {36, 78},
+                                                 {244, 78}, {244, 102}, {36, 102}, {140, 102}};
+
+// Leave-taking results.
+inline constexpr int kLeavePlain = 0;  // first block: goodbye
+inline constexpr int kLeaveInvite = 1; // second block: the date invitation
+inline constexpr int kLeaveWalk = 2;   // third block: going out together
+
+// What the player chooses. Every hook gets the document as it stands and the
+// player's generator; the defaults choose like a player without a plan.
+struct Rules {
+    // The heroine to pick on the index panel (one whose button is drawn).
+    std::function<int(const CVoskDoc&, std::mt19937&)> heroine;
+    // The command for the chosen heroine: 0 visit, 1 album, 2 back. The
+    // album is offered once per selection (albumSeen).
+    std::function<int(const CVoskDoc&, bool visitEnabled, bool albumSeen, std::mt19937&)> command;
+    // The leave-taking; rightEnabled: the invitation button is not greyed.
+    std::function<int(const CVoskDoc&, bool rightEnabled, std::mt19937&)> leave;
+    std::function<int(const CVoskDoc&, std::mt19937&)> topic;
+    std::function<int(const CVoskDoc&, std::mt19937&)> answer;
+};
+
+inline bool VisitedToday(const CVoskDoc& doc, int h) {
+    return (doc.m_dayFlags[h][doc.m_nDay] & 0x80) != 0;
+}
+
+// Heroines open today and not visited yet.
+inline std::vector<int> OpenUnvisited(const CVoskDoc& doc) {
+    std::vector<int> open;
+    for (int h = 0; h < kHeroines; ++h)
+        if (doc.m_pIndexPanel && doc.m_pIndexPanel->IsOpen(h, doc.m_nDay) && !VisitedToday(doc, h))
+            open.push_back(h);
+    return open;
+}
+
+inline int RandomOf(const std::vector<int>& choices, std::mt19937& rng) {
+    return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(rng)];
+}
+
+inline Rules DefaultRules() {
+    Rules rules;
+    rules.heroine = [](const CVoskDoc& doc, std::mt19937& rng) {
+        const std::vector<int> open = OpenUnvisited(doc);
+        return open.empty() ? 0 : RandomOf(open, rng);
+    };
+    rules.command = [](const CVoskDoc&, bool visitEnabled, bool albumSeen, std::mt19937& rng) {
+        if (!albumSeen && std::uniform_int_distribution<int>(0, 9)(rng) == 0)
+            return 1;
+        return visitEnabled ? 0 : 2;
+    };
+    rules.leave = [](const CVoskDoc&, bool, std::mt19937&) { return kLeavePlain; };
+    rules.topic = [](const CVoskDoc&, std::mt19937& rng) {
+        return std::uniform_int_distribution<int>(0, 2)(rng);
+    };
+    rules.answer = [](const CVoskDoc&, std::mt19937& rng) {
+        return std::uniform_int_distribution<int>(0, 2)(rng);
+    };
+    return rules;
+}
+
+// The game on the demo data: frame, document and view made by the game's
+// own document template, the panels by the document; the clock and the
+// sound output are the test's. The settings store must already point at a
+// private HOME (tests/support/TestHome.h).
+class Game {
+public:
+    // dataFolder ends with a separator.
+    explicit Game(const std::string& dataFolder, bool voices = true) {
+        platform::SetRegistryKey("Kestrin");
+        platform::SetProfileAppName("Velmora");
+        SetDataPath(dataFolder);
+        g_soundManager.SetDeviceFactory(
+            [](platform::SoundResult*) { return platform::SoundDevice::OpenNull(44100, true); });
+        platform::SetTickSource([this] { return m_now; });
+        m_template = std::make_unique<CSingleDocTemplate>();
+        // The first new document of a run is the title; the second a new game.
+        m_template->OpenNew();
+        CMainFrame* frame = m_template->GetFrame();
+        if (frame) {
+            wxTheApp->SetTopWindow(frame);
+            frame->Show();
+        }
+        if (Doc())
+            Doc()->m_settings.m_bVoice = voices;
+    }
+    ~Game() {
+        if (CMainFrame* frame = m_template->GetFrame()) {
+            m_template->CloseDocument();
+            frame->Destroy();
+        }
+        m_template->DeleteDocument();
+        wxTheApp->SetTopWindow(nullptr);
+        wxTheApp->ProcessPendingEvents();
+        platform::SetTickSource(nullptr);
+        SetDataPath("");
+    }
+#ifdef VLM_BIN_DIR
+    // The demo data folder that the build writes beside the programs.
+    explicit Game(bool voices = true) : Game(std::string(VLM_BIN_DIR) + "/", voices) {}
+#endif
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    CVoskDoc* Doc() const {
+        return m_template->GetDocument();
+    }
+    CVoskView* View() const {
+        return m_template->GetView();
+    }
+    CMainFrame* Frame() const {
+        return m_template->GetFrame();
+    }
+    CSingleDocTemplate& Template() {
+        return *m_template;
+    }
+
+    void NewGame() {
+        m_template->OpenNew();
+    }
+
+    // One pass of the game loop as the application's idle handler makes it,
+    // with the clock moved on far enough for any wait to be over.
+    void Idle(uint32_t milliseconds = 2500) {
+        m_now += milliseconds;
+        Doc()->OnIdleStep(m_nIdle);
+        View()->OnIdleStep(m_nIdle);
+        if (++m_nIdle % 64 == 0)
+            wxTheApp->ProcessPendingEvents();
+    }
+
+    uint32_t m_now = 100000;
+
+private:
+    std::unique_ptr<CSingleDocTemplate> m_template;
+    long m_nIdle = 0;
+};
+
+// One state change of the driver, as the player saw it.
+struct Transition {
+    int day;
+    int from;
+    int to;
+};
+
+// Plays a game by answering its panels. Step() is one idle pass followed by
+// at most one click.
+class Player {
+public:
+    Player(Game& game, Rules rules, uint32_t seed)
+        : m_game(game), m_rules(std::move(rules)), m_rng(seed) {}
+
+    // Plays until the ending screen has shown its last step or the pass
+    // budget is used up; true when the ending was reached.
+    bool PlayToEnd(long budget = 2'000'000) {
+        for (long pass = 0; pass < budget; ++pass) {
+            Step();
+            const CVoskDoc& doc = *m_game.Doc();
+            if (doc.m_nMode == kModeEnding && doc.m_pEnding &&
+                doc.m_pEnding->GetStep() == CEndingSequence::kFinished)
+                return true;
+        }
+        return false;
+    }
+
+    // Plays until pred holds (checked after every pass); false when the
+    // budget ran out first.
+    bool PlayUntil(const std::function<bool(const CVoskDoc&)>& pred, long budget = 200'000) {
+        for (long pass = 0; pass < budget; ++pass) {
+            if (pred(*m_game.Doc()))
+                return true;
+            Step();
+        }
+        return pred(*m_game.Doc());
+    }
+
+    void Step() {
+        CVoskDoc& doc = *m_game.Doc();
+        const int before = doc.m_nStep;
+        const int day = doc.m_nDay;
+        m_game.Idle();
+        if (doc.m_nStep != before)
+            m_trace.push_back({day, before, doc.m_nStep});
+        Answer(doc);
+    }
+
+    const std::vector<Transition>& Trace() const { return m_trace; }
+    // Every card the player clicked away: the announce panel's kind label is
+    // not readable, so the driver state at the click stands for it.
+    const std::vector<std::pair<int, int>>& Cards() const { return m_cards; }
+    int Clicks() const { return m_nClicks; }
+
+    // A press and a release of the left button at a point of a panel.
+    void Click(CPanelDlg* panel, const wxPoint& point) {
+        panel->OnLButtonDown(point);
+        panel->OnLButtonUp(point);
+        ++m_nClicks;
+    }
+
+private:
+    static bool Up(const CPanelDlg* panel) { return panel && panel->IsShown(); }
+
+    void Answer(CVoskDoc& doc) {
+        if (Up(doc.m_pAnnouncePanel) && !doc.m_pAnnouncePanel->IsDone()) {
+            m_cards.emplace_back(doc.m_nDay, doc.m_nStep);
+            Click(doc.m_pAnnouncePanel, kCardOk);
+        } else if (Up(doc.m_pDatePanel) && !doc.m_pDatePanel->IsDone()) {
+            Click(doc.m_pDatePanel, kDateOk);
+        } else if (Up(doc.m_pBellPanel) && !doc.m_pBellPanel->IsDone()) {
+            Click(doc.m_pBellPanel,
+                  doc.m_pBellPanel->IsExpanded() ? kBellOkOpen : kBellOkCollapsed);
+        } else if (Up(doc.m_pAnswerPanel) && !doc.m_pAnswerPanel->HasAnswer()) {
+            Click(doc.m_pAnswerPanel, kAnswerRows[Clamp(m_rules.answer(doc, m_rng))]);
+        } else if (Up(doc.m_pTopicPanel) && !doc.m_pTopicPanel->HasResult()) {
+            Click(doc.m_pTopicPanel, kTopicRows[Clamp(m_rules.topic(doc, m_rng))]);
+        } else if (Up(doc.m_pLeavePanel) && !doc.m_pLeavePanel->HasResult()) {
+            const bool right = !doc.m_pLeavePanel->IsThirdDisabled();
+            Click(doc.m_pLeavePanel, kLeaveButtons[Clamp(m_rules.leave(doc, right, m_rng))]);
+        } else if (Up(doc.m_pAlbumPanel) && !doc.m_pAlbumPanel->IsCloseRequested()) {
+            Click(doc.m_pAlbumPanel, kAlbumClose);
+        } else if (Up(doc.m_pCommandPanel) && !doc.m_pCommandPanel->HasResult()) {
+            const bool visit = !VisitedToday(doc, doc.m_nHeroine) &&
+                               doc.m_pIndexPanel->IsOpen(doc.m_nHeroine, doc.m_nDay);
+            const int command = Clamp(m_rules.command(doc, visit, m_bAlbumSeen, m_rng));
+            m_bAlbumSeen = m_bAlbumSeen || command == 1;
+            Click(doc.m_pCommandPanel, kCommandButtons[command]);
+        } else if (Up(doc.m_pIndexPanel) && !doc.m_pIndexPanel->HasChoice()) {
+            m_bAlbumSeen = false;
+            const int h = m_rules.heroine(doc, m_rng);
+            const wxPoint corner = kIndexButtons[h >= 0 && h < kHeroines ? h : 0];
+            Click(doc.m_pIndexPanel, corner + wxPoint(50, 11));
+        } else if (Up(doc.m_pMessagePanel) && doc.m_pMessagePanel->GetState() == 2) {
+            Click(doc.m_pMessagePanel, kMessageBody);
+        }
+    }
+
+    static int Clamp(int choice) { return choice < 0 ? 0 : choice > 2 ? 2 : choice; }
+
+    Game& m_game;
+    Rules m_rules;
+    std::mt19937 m_rng;
+    bool m_bAlbumSeen = false;
+    std::vector<Transition> m_trace;
+    std::vector<std::pair<int, int>> m_cards;
+    int m_nClicks = 0;
+};
+
+} // namespace autoplay
