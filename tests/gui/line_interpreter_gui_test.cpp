@@ -252,3 +252,20 @@ TEST_F(InterpreterWithPanel, TheTagRunsFromTheFirstOpeningToTheNextClosingBracke
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InterpreterWithPanel, ResetPanelsReturnsTheMessagePanelToIdleWithoutPlates) {
+    Script({"□ＡＣＴ　２　ＯＮ", "［x］", "あ", "Words.", "□ＥＸＴ"});
+    m_doc->StepScript();
+    m_doc->StepScript();
+    ASSERT_EQ(Panel().GetState(), CMessagePanel::kRevealing);
+    m_doc->HideAllPanels();
+    m_doc->ResetPanels();
+    EXPECT_EQ(Panel().GetState(), CMessagePanel::kIdle);
+    EXPECT_EQ(Panel().GetPresent(), (std::array<int, 3>{-1, -1, -1}));
+    EXPECT_FALSE(Panel().IsShown());
+    EXPECT_FALSE(Panel().IsScriptShown()) << "the menu may not show it again";
+}
+
+} // namespace
