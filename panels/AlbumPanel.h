@@ -15,12 +15,15 @@
 
 #include "media/Bitmap.h"
 #include "panels/PanelDlg.h"
+#include "res/AlbumTables.h"
 
-inline constexpr int kAlbumPages = 12;
-inline constexpr int kAlbumMaxSlots = 30;
+inline constexpr int kAlbumPages = album::kPages;
+inline constexpr int kAlbumMaxSlots = album::kViewerSlots;
 
-// The album slot table: [page][slot] -> CG number (each row a permutation).
-extern const int g_aCgOrder[kAlbumPages][26];
+// The album slot table: [page][slot] -> CG number (each row a permutation),
+// kept with the content tables that the data builder reads too.
+using album::g_aCgOrder;
+
 // Top-left corners of the 30 slots on the page and of their cells in a page
 // sheet; the game uses the first 26.
 extern const wxPoint g_aSlotPos[kAlbumMaxSlots];

@@ -96,6 +96,28 @@ bool IsRecordDay(int heroine, int day, int today, const std::function<bool(int, 
     return false;
 }
 
+std::string EnglishRecord(std::string record, const CGameSettings& settings) {
+    if (record.empty())
+        return {};
+    platform::MbReplaceAll(record, Cp932(cast::kFamilyPlaceholder), settings.m_strName[1]);
+    platform::MbReplaceAll(record, Cp932(cast::kGivenPlaceholder), settings.m_strName[0]);
+    ReplaceNamesLatin(settings.m_bOrgName, record);
+    const size_t colon = platform::MbFind(record, kColon);
+    if (colon == std::string_view::npos)
+        return {};
+    return record.substr(colon + kColon.size());
+}
+
+std::string JapaneseRecord(std::string record, const CGameSettings& settings) {
+    if (record.empty())
+        return {};
+    platform::MbReplaceAll(record, Cp932(cast::kFamilyPlaceholder), settings.m_strNameJ[0]);
+    platform::MbReplaceAll(record, Cp932(cast::kGivenPlaceholder), settings.m_strNameJ[1]);
+    ReplaceNamesJapanese(settings.m_bOrgName, record);
+    const size_t colon = platform::MbFind(record, kColon);
+    return colon == std::string_view::npos ? record : record.substr(0, colon);
+}
+
 std::string DateLabel(int day) {
     day = std::clamp(day, 0, kLastDay);
     return std::string(kWeekdays[day % 7]) + kDateLabels[day];
@@ -106,7 +128,7 @@ std::string DateLabel(int day) {
 CJournalPanel::CJournalPanel() : CPanelDlg(res::IDD_JOURNAL) {}
 
 const CVoskDoc* CJournalPanel::Doc() const {
-    return m_pDoc ? m_pDoc : g_pDoc;
+    return g_pDoc;
 }
 
 bool CJournalPanel::JapOn() const {
@@ -176,7 +198,7 @@ void CJournalPanel::DrawPage() {
         if (sign.m_bMating)
             BltParts(287, 29, kSignSize.x, kSignSize.y, 96, kSignSrcY);
         DrawEnglish(sign.m_strEnglish, kFortuneBytes, kFortuneY);
-        DrawEnglish(EnglishRecord(PageRecord()), kRecordBytes, kRecordY);
+        DrawEnglish(journal::EnglishRecord(PageRecord(), doc->m_settings), kRecordBytes, kRecordY);
     }
 
     m_dcBack.SetFont(m_fontLabel);
@@ -188,32 +210,6 @@ void CJournalPanel::DrawPage() {
 
     if (JapOn() && m_bExpanded)
         DrawJapanese();
-}
-
-std::string CJournalPanel::EnglishRecord(std::string record) const {
-    const CVoskDoc* doc = Doc();
-    if (record.empty() || !doc)
-        return {};
-    const CGameSettings& s = doc->m_settings;
-    platform::MbReplaceAll(record, Cp932(cast::kFamilyPlaceholder), s.m_strName[1]);
-    platform::MbReplaceAll(record, Cp932(cast::kGivenPlaceholder), s.m_strName[0]);
-    ReplaceNamesLatin(s.m_bOrgName, record);
-    const size_t colon = platform::MbFind(record, kColon);
-    if (colon == std::string_view::npos)
-        return {};
-    return record.substr(colon + kColon.size());
-}
-
-std::string CJournalPanel::JapaneseRecord(std::string record) const {
-    const CVoskDoc* doc = Doc();
-    if (record.empty() || !doc)
-        return {};
-    const CGameSettings& s = doc->m_settings;
-    platform::MbReplaceAll(record, Cp932(cast::kFamilyPlaceholder), s.m_strNameJ[0]);
-    platform::MbReplaceAll(record, Cp932(cast::kGivenPlaceholder), s.m_strNameJ[1]);
-    ReplaceNamesJapanese(s.m_bOrgName, record);
-    const size_t colon = platform::MbFind(record, kColon);
-    return colon == std::string_view::npos ? record : record.substr(0, colon);
 }
 
 void CJournalPanel::DrawEnglish(const std::string& text, int limit, int y0) {
@@ -245,7 +241,7 @@ void CJournalPanel::DrawJapanese() {
     m_dcBack.SetFont(m_fontJapanese);
     m_dcBack.SetTextForeground(kNavy);
     DrawJapaneseLines(doc->m_daySigns[m_nPageHeroine][m_nPageDay].m_strJapanese, kJapaneseFortuneY);
-    DrawJapaneseLines(JapaneseRecord(PageRecord()), kJapaneseRecordY);
+    DrawJapaneseLines(journal::JapaneseRecord(PageRecord(), doc->m_settings), kJapaneseRecordY);
 }
 
 void CJournalPanel::DrawToggleGlyph() {

@@ -13,6 +13,7 @@
 #include "panels/PanelDlg.h"
 
 class CVoskDoc;
+struct CGameSettings;
 
 namespace journal {
 
@@ -20,6 +21,13 @@ namespace journal {
 // d <= today and the heroine open on some day from d to today.
 // `isOpen(h, e)` answers the index panel's availability rule.
 bool IsRecordDay(int heroine, int day, int today, const std::function<bool(int, int)>& isOpen);
+
+// The parts of a day record as shown, with the player's names put in for the
+// placeholders and the character names of the chosen edition: the English
+// part follows the first "：" (none without one), the Japanese part precedes
+// it (the whole record without one).
+std::string EnglishRecord(std::string record, const CGameSettings& settings);
+std::string JapaneseRecord(std::string record, const CGameSettings& settings);
 
 // "Mon., May 19" .. "Sun., June15": the weekday prefix and the date label.
 std::string DateLabel(int day);
@@ -51,10 +59,6 @@ public:
     int GetPageDay() const { return m_nPageDay; }
     int GetPageHeroine() const { return m_nPageHeroine; }
 
-    // The document whose day signs, records and settings are read (g_pDoc
-    // unless a test sets another).
-    void SetDocument(const CVoskDoc* doc) { m_pDoc = doc; }
-
 protected:
     void CreateFonts() override;
     int HitButton(const wxPoint& point, wxRect& rect) override;
@@ -62,15 +66,13 @@ protected:
     void OnButtonReleased(int number) override;
 
 private:
+    // The document whose day signs, records and settings are read; null
+    // before it exists.
     const CVoskDoc* Doc() const;
     bool JapOn() const;
     void DrawToggleGlyph() override;
     // The record text of the page, or empty when none is shown.
     std::string PageRecord() const;
-    // Its English part (after the first "：", names filled in; empty without
-    // one) and its Japanese part (before it; the whole record without one).
-    std::string EnglishRecord(std::string record) const;
-    std::string JapaneseRecord(std::string record) const;
     // One English text wrapped at `limit` bytes, drawn from y0.
     void DrawEnglish(const std::string& text, int limit, int y0);
     // A Japanese text in two lines at y0 and y0 + 16.
@@ -81,5 +83,4 @@ private:
     wxFont m_fontJapanese;
     int m_nPageDay = 0;
     int m_nPageHeroine = 0;
-    const CVoskDoc* m_pDoc = nullptr;
 };

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "tests/gui/ChoicePanelTest.h"
@@ -33,6 +35,15 @@ inline ::testing::AssertionResult CameFrom(const wxImage& back, int x, int y, in
     return ::testing::AssertionFailure()
            << "(" << x << "," << y << ") holds sheet (" << (got >> 12) << "," << (got & 0xFFF)
            << "), expected (" << sx << "," << sy << ")";
+}
+
+// Writes the archive "<name>.ARC" of the panel data folder.
+inline void WriteArchive(const PanelDataFolder& data, const std::string& name,
+                         const std::vector<std::pair<std::string, std::string>>& entries) {
+    ArchiveWriter writer;
+    for (const auto& [entry, bytes] : entries)
+        writer.Add(entry, bytes);
+    writer.Write((data.Dir().Path() / (name + ".ARC")).string());
 }
 
 inline std::string Cp932(const char* utf8) {

@@ -706,9 +706,11 @@ void DiarySheet(Canvas& c) {
             c.Button({144 + 60.0 * i + 20 * look, 283, 20, 20}, i ? ">" : "<", kAccent,
                      Canvas::ButtonLook(look), 10);
     ToggleGlyph(c, 264, 283, 15, 10);
+    // The extension goes to (0, 143) of the open panel: its wells hold the
+    // Japanese lines at y 176/192 and 214/230 of the client.
     PanelBody(c, {0, 167, 348, 116}, Rgb::Hex(0x5D8C5A));
-    Well(c, {76, 172, 262, 36});
-    Well(c, {76, 210, 262, 36});
+    Well(c, {76, 196, 262, 36});
+    Well(c, {76, 234, 262, 36});
 }
 
 void PhotoSheet(Canvas& c) {
