@@ -68,7 +68,8 @@ bool CLeavePanel::IsRightButtonGreyed(const CVoskDoc& doc) {
         return IsBooked(doc, 20);
     if (d <= 26)
         return IsBooked(doc, 26);
-    return doc.m_nEndingHeroine != -1;
+    // Only a heroine 0..11 is an ending choice; -1 means none.
+    return doc.m_nEndingHeroine >= 0 && doc.m_nEndingHeroine < kHeroines;
 }
 
 bool CLeavePanel::IsDayBooked(int day) const {

@@ -182,11 +182,7 @@ void CPanelDlg::OnDestroyWindow() {
 void CPanelDlg::BindEvents() {
     Bind(wxEVT_PAINT, &CPanelDlg::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { OnLButtonDown(e.GetPosition()); });
-    // The second press of a double click is a press like the first.
-    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
-        if (!HasCapture())
-            OnLButtonDown(e.GetPosition());
-    });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnLButtonDblClk(e.GetPosition()); });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLButtonUp(e.GetPosition()); });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPanelDlg::HandleCaptureLost, this);
     Bind(wxEVT_CHAR_HOOK, &CPanelDlg::HandleCharHook, this);
@@ -261,6 +257,11 @@ void CPanelDlg::OnLButtonDown(const wxPoint& point) {
     m_rcPressed = rect;
     m_nPressed = number;
     RepaintNow();
+}
+
+void CPanelDlg::OnLButtonDblClk(const wxPoint& point) {
+    if (!HasCapture())
+        OnLButtonDown(point);
 }
 
 void CPanelDlg::OnLButtonUp(const wxPoint& point) {

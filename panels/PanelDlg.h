@@ -90,6 +90,9 @@ public:
     // can drive a panel with synthetic input).
     virtual void OnLButtonDown(const wxPoint& point);
     virtual void OnLButtonUp(const wxPoint& point);
+    // The second press of a double click: a press like the first unless a
+    // panel overrides it (panels without double-click handling ignore it).
+    virtual void OnLButtonDblClk(const wxPoint& point);
     // Enter (the OK command) and Escape or the close box (the Cancel command).
     virtual void OnOK();
     virtual void OnCancel();

@@ -611,12 +611,15 @@ void BellSheet(Canvas& c) {
     PanelBody(c, {0, 0, 285, 159}, Rgb::Hex(0x7E57C2));
     Well(c, {12, 12, 82, 82});
     Well(c, {102, 12, 172, 110});
+    // The card's OK button is part of the background in both layouts.
+    c.Button({184, 123, 80, 22}, "OK", kAccent, Canvas::ButtonLook::Normal);
     // The lower part goes to (0, 96) of the open card: the Japanese line box
     // (115, 116) lies in its well, the name plate and OK button below it, and
     // the toggle (13, 97) keeps its mark.
     PanelBody(c, {0, 159, 285, 88}, Rgb::Hex(0x7E57C2));
     Well(c, {108, 172, 166, 36});
     ToggleGlyph(c, 13, 160, 10, 10, true);
+    c.Button({184, 159 + 52, 80, 22}, "OK", kAccent, Canvas::ButtonLook::Normal);
     for (int h = 0; h < 12; ++h)
         Portrait(c, {double(h % 3) * 80, 247 + 80.0 * (h / 3), 80, 80}, h);
     for (int h = 0; h < 12; ++h)
