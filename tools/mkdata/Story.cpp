@@ -427,7 +427,7 @@ struct Fortune {
 constexpr int kStageVisits[] = {1, 4, 9, 15};
 
 // The main scene of a visit: the stage by the visits before today, the two
-// scenes of a stage taking turns by the day; on a date day the date, the
+// scenes of a stage taking turns; on a date day the date, the
 // first or a later one.
 std::string VisitSection(int h, int d, const Calendar& cal) {
     auto today = [d](int k) { return k == d; };
@@ -441,7 +441,13 @@ std::string VisitSection(int h, int d, const Calendar& cal) {
     for (int i = 0; i < 4; ++i)
         t.Add(kStage[i], {h, Days(before), kStageVisits[i], 0x80, false,
                           "visited " + std::to_string(kStageVisits[i])});
-    const bool even = d % 2 == 0;
+    // The scenes of a stage take turns by her days open for visits so far
+    // (date days aside, which a devoted player spends on dates), so that a
+    // player who sees her whenever he can never meets one scene twice in a row.
+    int visitDays = 0;
+    for (int k = 0; k < d; ++k)
+        visitDays += cal.open[h][k] && !IsDateDay(k);
+    const bool even = visitDays % 2 == 0;
     return t.Value([even](auto holds) -> std::string {
         if (holds("date"))
             return holds("dated") ? "DATE2" : "DATE1";
