@@ -56,6 +56,8 @@ struct Coverage {
     std::set<std::string> sections; // sections whose blocks ran
     // Per heroine, the visit blocks in the order they ran.
     std::map<int, std::vector<std::string>> visits;
+    // The labels the finale passed, by the game.
+    std::vector<std::set<std::string>> finaleLabels;
 
     void Before(const CVoskDoc& doc) {
         if (IsRunState(doc.m_nStep)) {
@@ -64,6 +66,8 @@ struct Coverage {
                 const std::string line = list.CurrentLine();
                 if (line.rfind(J("□"), 0) == 0 && line.size() >= 8)
                     words.insert(line.substr(0, 8));
+                if (doc.m_nStep == kStepFinaleRun && line.rfind(J("□ＬＢＬ　"), 0) == 0)
+                    finaleLabels.back().insert(line.substr(10));
                 if (line.rfind(std::string(script::kBlockHeader), 0) == 0) {
                     words.insert(std::string(script::kBlockHeader));
                     if (doc.m_nStep == kStepVisitRun)
@@ -101,6 +105,7 @@ protected:
         ASSERT_NE(game->Doc(), nullptr);
         game->NewGame();
         autoplay::Player player(*game, rules, seed);
+        coverage.finaleLabels.emplace_back();
         for (long pass = 0; pass < 2'000'000; ++pass) {
             coverage.Before(*game->Doc());
             player.Step();
@@ -149,6 +154,8 @@ TEST_F(StoryRoute, TwoRoutesMeetEveryCommandWordAndEverySection) {
     // the same day as a visit to her.
     Play(Devoted(3, {1, 2, 8, 16}, {0, 7}), 5);
     EXPECT_EQ(game->Doc()->m_nEndingHeroine, 3);
+    // Out with her on the last day, no date the day before: someone waits.
+    EXPECT_TRUE(coverage.finaleLabels.back().count("FIN01"));
     const std::vector<std::string> seen = coverage.visits[3];
     Play(Devoted(1, {3, 9}, {0, 14}), 6);
 
@@ -205,6 +212,11 @@ TEST_F(StoryRoute, FestivalRefusedWithoutAffection) {
     EXPECT_LT(doc.m_score[7], 80);
     EXPECT_EQ(doc.m_nEndingHeroine, -1);
     EXPECT_EQ(doc.m_nVisit, 4) << "a refused invitation does not end the visits";
+    // Nobody booked for the last weekend: the finale's branch of a player alone.
+    for (int h = 0; h < kHeroines; ++h)
+        ASSERT_EQ(doc.m_dayFlags[h][26] & 0x08, 0) << "a date on day 26 with " << h;
+    EXPECT_TRUE(coverage.finaleLabels.back().count("FIN02"));
+    EXPECT_FALSE(coverage.finaleLabels.back().count("FIN01"));
 }
 
 } // namespace
