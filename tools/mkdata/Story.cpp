@@ -103,7 +103,14 @@ std::vector<Values> ReadHeroines(const std::string& dir) {
         const bool evening = v["EVENING"] == "yes";
         v["DATESTART"] = evening ? "□ＥＶＧ" : "□ＡＦＴ";
         v["DATEEND"] = evening ? "□ＭＩＤ" : "□ＥＶＨ";
-        // What she says to the last invitations, unless her section says otherwise.
+        // How she addresses the player, and what she says to the last
+        // invitations, unless her section says otherwise.
+        v.emplace("KUN", "くん");
+        const std::string player = std::string(cast::kGivenPlaceholder) + v["KUN"];
+        v.emplace("S6OPENJ", "ねえ、" + player + "。ちょっと聞いてくれる？");
+        v.emplace("S6OPEN", "Hey, 拓海. Will you hear me out for a moment?");
+        v.emplace("S8OPENJ", player + "。今日は大事な話があるの。");
+        v.emplace("S8OPEN", "拓海. There's something important I have to tell you.");
         v.emplace("TOMORROWJ", "明日は夏祭りだね。また会えるといいな。");
         v.emplace("TOMORROW", "The festival's tomorrow. I hope I'll see you.");
         v.emplace("FESTNOJ", "ごめんね、今夜は家族と行く約束なの。誘ってくれてありがとう。");
