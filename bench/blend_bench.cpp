@@ -74,6 +74,7 @@ void BM_Blend640x480Path(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_Blend640x480Path)
+    ->Arg(static_cast<int>(DibBlendPath::Vector32))
     ->Arg(static_cast<int>(DibBlendPath::Vector16))
     ->Arg(static_cast<int>(DibBlendPath::Scalar));
 
@@ -140,7 +141,8 @@ void PrintRatio() {
         alpha = (alpha + 37) % 257;
         benchmark::ClobberMemory();
     });
-    std::printf("blend 640x480: %.1f us, memcpy 921600 bytes: %.1f us, ratio %.2f (target <= 2)\n",
+    std::printf("blend 640x480: %.1f us, memcpy 921600 bytes: %.1f us, ratio %.2f (its two reads "
+                "and one write bound it near 1.5)\n",
                 blend / 1000, copy / 1000, blend / copy);
 }
 

@@ -1,6 +1,7 @@
 #include "core/AboutDlg.h"
 
-#include <wx/artprov.h>
+#include "res/Icons.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -14,9 +15,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     text->Add(new wxStaticText(this, wxID_ANY, kNoticeLine));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticBitmap(this, wxID_ANY,
-                                wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)),
-             0, wxRIGHT, 12);
+    // The program's own icon (resource 128), as the main window shows it.
+    row->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(res::kMainIconXpm)), 0, wxRIGHT, 12);
     row->Add(text, 1, wxEXPAND);
     row->Add(new wxButton(this, wxID_OK, "OK"), 0, wxLEFT | wxALIGN_TOP, 12);
 

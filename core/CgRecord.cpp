@@ -65,12 +65,13 @@ bool ParsePictureName(std::string_view text, int& page, int& number) {
     return true;
 }
 
-Record ReadRecord() {
+std::optional<Record> ReadRecord() {
     Record r{};
-    if (!platform::RegKeyExists(kRecordKey))
-        return r;
-    for (int i = 0; i < kWords; ++i)
-        r[i] = platform::RegQueryDword(kRecordKey, ValueName(i)).value_or(0);
+    for (int i = 0; i < kWords; ++i) {
+        if (platform::RegReadDword(kRecordKey, ValueName(i), r[i]) ==
+            platform::RegReadStatus::Failed)
+            return std::nullopt;
+    }
     return r;
 }
 
@@ -81,7 +82,10 @@ bool UnlockAlbumPicture(const std::string& text) {
     int number = 0;
     if (!cg::ParsePictureName(text, page, number))
         return true;
-    cg::Record record = cg::ReadRecord();
+    const std::optional<cg::Record> stored = cg::ReadRecord();
+    if (!stored)
+        return true; // nothing is known, so nothing may be written
+    cg::Record record = *stored;
     if (!cg::IsValid(record))
         return false;
     if (page >= cg::kPages || number >= cg::kPictures)

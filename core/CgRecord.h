@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +33,16 @@ void SetPicture(Record& record, int page, int number);
 // counts as 0). False when the text holds no "LVCG".
 bool ParsePictureName(std::string_view text, int& page, int& number);
 
-// Reads the record from the settings store (missing values read as 0).
-Record ReadRecord();
+// Reads the record from the settings store: a key or value that is absent
+// reads as 0. Nullopt when the store could not be read (busy, unreadable),
+// which must never be taken for an empty record.
+std::optional<Record> ReadRecord();
 
 } // namespace cg
 
 // Records the picture that text names as seen. True when the text names no
-// picture or the picture was recorded (or the store could not be written);
+// picture or the picture was recorded (or the store could not be read or
+// written: nothing is written then, since the record only grows);
 // false when nothing was written because the record is invalid or the page or
 // number is out of range.
 bool UnlockAlbumPicture(const std::string& text);

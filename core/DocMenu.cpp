@@ -46,8 +46,8 @@ void UpdatePanelToggle(const CPanelDlg* panel, wxUpdateUIEvent& cmdUI) {
 
 // Switches one kind of sound off (silent, still playing) or on again at its
 // stored level (an out-of-range level plays at 0 and becomes 3).
-void ToggleSound(bool& on, int& level, CSound* sound) {
-    on = !on;
+void ToggleSound(int& on, int& level, CSound* sound) {
+    on = on ? 0 : 1;
     if (!sound)
         return;
     sound->SetVolume(on ? cues::LevelVolume(true, level) : kSilent);

@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 
 #include "core/MainFrame.h"
+#include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
 #include "platform/DataPath.h"
@@ -23,7 +24,8 @@ void ShowOpenFailed() {
         g_message(CSingleDocTemplate::kOpenFailedMessage);
         return;
     }
-    wxMessageBox(CSingleDocTemplate::kOpenFailedMessage, "Velmora", wxOK | wxICON_EXCLAMATION);
+    wxMessageBox(CSingleDocTemplate::kOpenFailedMessage, wxString::FromUTF8(GetProgram().title),
+                 wxOK | wxICON_EXCLAMATION);
 }
 
 } // namespace
@@ -92,14 +94,14 @@ bool CSingleDocTemplate::CreateObjects() {
         return m_pFrame != nullptr;
     // The document first: its constructor reads the settings that the frame
     // and view may look at.
-    m_pDoc = std::make_unique<CVoskDoc>();
+    m_pDoc = GetProgram().createDocument();
     auto* frame = new CMainFrame();
     if (!frame->Create()) {
         frame->Destroy();
         return false;
     }
     m_pFrame = frame;
-    m_pView = new CVoskView();
+    m_pView = GetProgram().createView();
     if (!m_pView->Create(frame)) {
         delete m_pView;
         m_pView = nullptr;

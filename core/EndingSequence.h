@@ -36,6 +36,8 @@ public:
     static std::string SheetPath(char sheet, int heroine);
 
     int GetStep() const { return m_nEndStep; }
+    // The tick count at which the next step is due.
+    uint32_t GetNextTick() const { return m_dwNextTick; }
     int GetHeroine() const { return m_nEndHeroine; }
     bool IsComplete() const { return m_bComplete; }
 

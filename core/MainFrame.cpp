@@ -16,6 +16,7 @@
 #include <wx/aui/aui.h>
 #pragma GCC diagnostic pop
 
+#include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
 #include "media/DataFolder.h"
 #include "platform/DataPath.h"
@@ -109,7 +110,7 @@ wxString Utf8(const std::string& text) {
 
 wxMenuBar* BuildMenuBar() {
     auto* bar = new wxMenuBar;
-    for (const res::MenuPopup& popup : res::MainMenu()) {
+    for (const res::MenuPopup& popup : GetProgram().menu()) {
         auto* menu = new wxMenu;
         for (const res::MenuItem& item : popup.items) {
             switch (item.kind) {
@@ -135,7 +136,7 @@ wxMenuBar* BuildMenuBar() {
 wxAcceleratorTable BuildAccelerators() {
     std::vector<wxAcceleratorEntry> entries;
     for (const res::Accelerator& a : res::MainAccelerators()) {
-        const res::MenuItem* item = res::FindMainMenuItem(a.command);
+        const res::MenuItem* item = res::FindMenuItem(GetProgram().menu(), a.command);
         if (item && std::string(item->text).find('\t') != std::string::npos)
             continue;
         const int flags =
@@ -184,7 +185,8 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::Create() {
-    if (!wxFrame::Create(nullptr, wxID_ANY, Utf8(res::kMainTitle), wxDefaultPosition,
+    const CProgramInfo& program = GetProgram();
+    if (!wxFrame::Create(nullptr, wxID_ANY, Utf8(program.title), wxDefaultPosition,
                          wxSize(frame_layout::kDefaultWidth, frame_layout::kDefaultHeight),
                          wxDEFAULT_FRAME_STYLE))
         return false;
@@ -192,15 +194,18 @@ bool CMainFrame::Create() {
     SetMenuBar(BuildMenuBar());
     SetAcceleratorTable(BuildAccelerators());
     m_mgr->SetManagedWindow(this);
-    if (!CreateToolBarPane() || !CreateStatusBarPane())
-        return false;
-    RemoveTranslationWithoutFont();
-    LoadOrSaveBarState();
+    if (program.hasBars) {
+        if (!CreateToolBarPane() || !CreateStatusBarPane())
+            return false;
+        RemoveTranslationWithoutFont();
+        LoadOrSaveBarState();
+    }
     m_mgr->Update();
     RestoreWindowPlacement();
-    SetTitle(Utf8(res::kMainTitle));
+    SetTitle(Utf8(program.title));
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnIndicatorTimer, this);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, res::ID_APP_EXIT);
@@ -214,6 +219,7 @@ bool CMainFrame::Create() {
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateGlossary, this, res::ID_GLOSSARY);
     Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnAuiPaneClose, this);
     m_indicatorTimer.Start(250);
+    m_bCreated = true;
     return true;
 }
 
@@ -342,7 +348,7 @@ bool CMainFrame::TranslateMenuEvent(wxEvent& event) {
     if (!dynamic_cast<wxMenu*>(event.GetEventObject()))
         return false;
     const int command = res::FromMenuItemId(event.GetId());
-    if (!res::FindMainMenuItem(command))
+    if (!res::FindMenuItem(GetProgram().menu(), command))
         return false;
     if (event.GetEventType() == wxEVT_MENU) {
         wxCommandEvent translated(wxEVT_MENU, command);
@@ -548,7 +554,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 }
 
 void CMainFrame::OnDestroy() {
-    if (m_bStateSaved || !GetHandle())
+    // A frame whose creation failed half-way has no placement or bar layout
+    // worth keeping.
+    if (!m_bCreated || m_bStateSaved || !GetHandle())
         return;
     m_bStateSaved = true;
     if (GetCapture() == this)
@@ -560,7 +568,14 @@ void CMainFrame::OnDestroy() {
         platform::WriteProfileInt("Main", "sizex", rect.width);
         platform::WriteProfileInt("Main", "sizey", rect.height);
     }
-    SaveBarState();
+    if (m_wndToolBar)
+        SaveBarState();
+}
+
+void CMainFrame::OnActivate(wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive() && g_pDoc)
+        g_pDoc->OnMainWindowActivated();
 }
 
 void CMainFrame::OnExit(wxCommandEvent&) {
@@ -593,7 +608,7 @@ void CMainFrame::OnHtmlHelp(wxCommandEvent&) {
     if (HelpMessageHook())
         HelpMessageHook()(message);
     else
-        wxMessageBox(Utf8(message), Utf8(res::kMainTitle), wxOK | wxICON_EXCLAMATION, this);
+        wxMessageBox(Utf8(message), Utf8(GetProgram().title), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void CMainFrame::OnUpdateHtmlHelp(wxUpdateUIEvent& event) {

@@ -74,8 +74,9 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Creates the window, its menu, toolbar and status bar, applies the saved
-    // bar layout and the placement. Returns false when a bar cannot be made.
+    // Creates the window with the running program's title and menu, its
+    // toolbar and status bar with the saved bar layout when the program has
+    // bars, and the placement. Returns false when a bar cannot be made.
     bool Create();
 
     // Puts the main view into the client area (the centre pane).
@@ -116,12 +117,16 @@ protected:
     bool TryBefore(wxEvent& event) override;
     bool TryAfter(wxEvent& event) override;
 
+protected:
+    // The toolbar pane and the status bar; false when they cannot be made,
+    // which makes Create fail.
+    virtual bool CreateToolBarPane();
+    virtual bool CreateStatusBarPane();
+
 private:
     // Re-sends an event of a menu item under its command number; true when
     // the event was one.
     bool TranslateMenuEvent(wxEvent& event);
-    bool CreateToolBarPane();
-    bool CreateStatusBarPane();
     void RemoveTranslationWithoutFont();
     void LoadOrSaveBarState();
     void SaveBarState();
@@ -129,6 +134,8 @@ private:
     void UpdateIndicators();
 
     void OnClose(wxCloseEvent& event);
+    // Tells the document when the window becomes active.
+    void OnActivate(wxActivateEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnExit(wxCommandEvent& event);
@@ -151,6 +158,7 @@ private:
     wxEvtHandler* m_pViewTarget = nullptr;
     wxEvtHandler* m_pDocTarget = nullptr;
     bool m_bRouting = false;
+    bool m_bCreated = false; // Create went through to its end
     bool m_bStateSaved = false;
     bool m_bInLayout = false;
     bool m_bLayoutPending = false;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/ProgramInfo.h"
 #include "panels/AlbumPanel.h"
 #include "panels/AnnouncePanel.h"
 #include "panels/AnswerPanel.h"
@@ -26,9 +27,11 @@ void ResetMessagePanel(CVoskDoc& doc) {
     doc.m_pMessagePanel->ClearPresent();
 }
 
+} // namespace
+
 // Creation order; hidden at a new game with ScriptShow when the third field
 // is true, otherwise by a plain hide.
-const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
+std::span<const PanelSlot> GamePanelSlots() {
     static const std::array<PanelSlot, kPanelCount> slots{
         MakePanelSlot<CMessagePanel, &CVoskDoc::m_pMessagePanel>("m_pMessagePanel", 130, true,
                                                                  ResetMessagePanel),
@@ -52,6 +55,8 @@ const std::array<PanelSlot, kPanelCount>& BuiltInSlots() {
     return slots;
 }
 
+namespace {
+
 std::span<const PanelSlot> g_testSlots;
 
 } // namespace
@@ -59,7 +64,7 @@ std::span<const PanelSlot> g_testSlots;
 std::span<const PanelSlot> PanelSlots() {
     if (!g_testSlots.empty())
         return g_testSlots;
-    return BuiltInSlots();
+    return GetProgram().panelSlots();
 }
 
 void SetPanelSlotsForTests(std::span<const PanelSlot> slots) {

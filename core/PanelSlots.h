@@ -31,17 +31,20 @@ struct PanelSlot {
 
 inline constexpr int kPanelCount = 15;
 
-// The table, in creation order. Tests may replace it (an empty span restores
-// the built-in one).
+// The running program's table, in creation order. Tests may replace it (an
+// empty span restores the program's own).
 std::span<const PanelSlot> PanelSlots();
+// The game's table.
+std::span<const PanelSlot> GamePanelSlots();
 void SetPanelSlotsForTests(std::span<const PanelSlot> slots);
 
-// A slot for the panel class Panel kept in the member Member. The window's
+// A slot for the panel class Panel kept in the member Member (of type Base*,
+// a base of Panel). The window's
 // destruction by anyone else (its owner going first) clears the pointer, so
 // the document never holds a dangling panel.
-template <class Panel, Panel* CVoskDoc::*Member>
-PanelSlot MakePanelSlot(const char* name, int templateId, bool hideByScriptShow,
-                        void (*reset)(CVoskDoc&) = nullptr) {
+template <class Panel, class Base, Base* CVoskDoc::*Member>
+PanelSlot MakeDerivedPanelSlot(const char* name, int templateId, bool hideByScriptShow,
+                               void (*reset)(CVoskDoc&) = nullptr) {
     PanelSlot slot;
     slot.name = name;
     slot.templateId = templateId;
@@ -59,12 +62,19 @@ PanelSlot MakePanelSlot(const char* name, int templateId, bool hideByScriptShow,
         panel->Create(owner);
     };
     slot.destroy = [](CVoskDoc& doc) {
-        Panel* panel = doc.*Member;
+        Base* panel = doc.*Member;
         doc.*Member = nullptr;
         delete panel;
     };
     slot.reset = reset;
     return slot;
+}
+
+// A slot for a panel kept in a member of its own class.
+template <class Panel, Panel* CVoskDoc::*Member>
+PanelSlot MakePanelSlot(const char* name, int templateId, bool hideByScriptShow,
+                        void (*reset)(CVoskDoc&) = nullptr) {
+    return MakeDerivedPanelSlot<Panel, Panel, Member>(name, templateId, hideByScriptShow, reset);
 }
 
 // A slot whose panel class is not part of the game yet.

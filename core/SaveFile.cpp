@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include "core/script/ScriptFiles.h"
@@ -261,6 +262,37 @@ int CreateTempBeside(const std::string& folder, const std::string& name, std::st
     return -1;
 }
 
+// The file that path finally names: symbolic links are followed (a relative
+// link against its own folder), so that a save written through a link
+// replaces the link's target and the link stays. Empty when the links loop.
+std::string FollowLinks(const std::string& path) {
+    constexpr int kMaxLinks = 40; // as the system allows
+    std::string current = path;
+    for (int depth = 0; depth < kMaxLinks; ++depth) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0)
+            return current;
+        link.resize(static_cast<std::size_t>(n));
+        const std::size_t slash = current.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
+        current = link[0] == '/' ? link : folder + link;
+    }
+    return {};
+}
+
+// Gives the new file the replaced file's permissions, and its owner where the
+// user may (a failure to keep the owner is no reason not to save).
+bool KeepOwnerAndMode(int fd, const struct stat& existing) {
+    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+        (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+    return ::fchmod(fd, existing.st_mode & 07777) == 0;
+}
+
 } // namespace
 
 std::optional<FileKind> KindForLoadGame(std::string_view path) {
@@ -312,16 +344,25 @@ bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state, Read
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-    const std::string folder = FolderOf(path);
-    const std::string name = path.substr(folder.size());
+    const std::string target = FollowLinks(path);
+    const std::string folder = FolderOf(target);
+    const std::string name = target.substr(folder.size());
     if (name.empty())
+        return false;
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    // A file the user may not write is refused, as opening it for writing
+    // would be; only plain files are replaced.
+    if (replacing && (!S_ISREG(existing.st_mode) ||
+                      ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
         return false;
     std::string temp;
     Fd fd(CreateTempBeside(folder, name, temp));
     if (fd.Get() < 0)
         return false;
-    const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 && fd.Close();
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    bool written = !replacing || KeepOwnerAndMode(fd.Get(), existing);
+    written = written && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 && fd.Close();
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }

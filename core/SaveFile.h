@@ -82,7 +82,10 @@ bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state,
 
 // Writes bytes to path through a temporary file in the same folder that is
 // then renamed over it, so that a failed write leaves any earlier file
-// whole. False on any failure (the temporary file is removed).
+// whole. A path that is a symbolic link writes its target (the link stays);
+// a replaced file keeps its permissions. A file that exists but that the user
+// may not write, or that is not a plain file, is refused. False on any
+// failure (the temporary file is removed).
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 } // namespace save

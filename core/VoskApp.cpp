@@ -11,7 +11,9 @@
 #include <wx/msgdlg.h>
 
 #include "core/AboutDlg.h"
+#include "core/IdlePace.h"
 #include "core/MainFrame.h"
+#include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
 #include "core/script/CueRules.h"
@@ -21,6 +23,7 @@
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
+#include "platform/TickCount.h"
 #include "res/Menus.h"
 
 namespace startup {
@@ -42,7 +45,8 @@ const char* const kInsertDisc = "VelmoraのゲームＤＶＤをドライブに�
 
 namespace {
 
-constexpr const char* kCaption = "Velmora";
+// The caption of the disc prompt, a box of the system's own.
+constexpr const char* kDiscPromptCaption = "Velmora";
 // Longest full path handed to a running window.
 constexpr std::size_t kMaxPath = 260;
 // Class names are compared over at most this many characters.
@@ -60,15 +64,16 @@ WindowLister& ListerHook() {
 
 Answer DesktopMessage(const std::string& text, Box box) {
     const wxString message = wxString::FromUTF8(text);
+    const wxString caption = wxString::FromUTF8(GetProgram().title);
     switch (box) {
     case Box::Ok:
-        wxMessageBox(message, kCaption, wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(message, caption, wxOK | wxICON_EXCLAMATION);
         return Answer::Ok;
     case Box::YesNo:
-        return wxMessageBox(message, kCaption, wxYES_NO | wxICON_QUESTION) == wxYES ? Answer::Yes
-                                                                                    : Answer::No;
+        return wxMessageBox(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES ? Answer::Yes
+                                                                                   : Answer::No;
     case Box::RetryCancel: {
-        wxMessageDialog dialog(nullptr, message, kCaption, wxYES_NO | wxICON_EXCLAMATION);
+        wxMessageDialog dialog(nullptr, message, kDiscPromptCaption, wxYES_NO | wxICON_EXCLAMATION);
         dialog.SetYesNoLabels("&Retry", "Cancel");
         return dialog.ShowModal() == wxID_YES ? Answer::Retry : Answer::Cancel;
     }
@@ -153,20 +158,37 @@ bool EnumPrintProc(const TopLevelWindow& window, std::optional<platform::GlobalA
     return OfferAtom(window, atom, atomName, g_nOpenMessage, 1, true);
 }
 
+namespace {
+
+// The switches of the class library's standard parser, without their '/' or
+// '-' and in lower case. Of them only printing changes what the game does.
+constexpr const char* kLibrarySwitches[] = {"p",         "pt",          "dde",       "automation",
+                                            "embedding", "unregserver", "unregister"};
+
+// The switch that arg names ("/P" -> "p"), or empty when arg is a file name.
+std::string SwitchOf(const std::string& arg) {
+    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
+        return {};
+    std::string flag = arg.substr(1);
+    for (char& c : flag)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : kLibrarySwitches)
+        if (flag == known)
+            return flag;
+    return {};
+}
+
+} // namespace
+
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
     CommandLineInfo info;
     bool print = false;
     bool printTo = false;
     for (const std::string& arg : args) {
-        if (arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') &&
-            arg.find('/', 1) == std::string::npos && arg.find('.') == std::string::npos) {
-            std::string flag = arg.substr(1);
-            for (char& c : flag)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (flag == "p")
-                print = true;
-            else if (flag == "pt")
-                printTo = true;
+        const std::string flag = SwitchOf(arg);
+        if (!flag.empty()) {
+            print = print || flag == "p";
+            printTo = printTo || flag == "pt";
             continue;
         }
         if (info.m_strFileName.empty())
@@ -185,6 +207,11 @@ CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
 using namespace startup;
 
 namespace {
+
+// How often a suspended game loop looks whether it may run again.
+constexpr int kSuspendedPollMs = 50;
+// The least time between two idle-time updates of the menus and toolbar.
+constexpr long kUpdateUiIntervalMs = 100;
 
 // Files dropped on the main window are opened like a file named on the
 // command line: the first one only.
@@ -214,8 +241,12 @@ void OnTerminateSignal(int signal) {
 
 } // namespace
 
-CVoskApp::CVoskApp() {
+CVoskApp::CVoskApp() : CVoskApp(kGameProgram) {}
+
+CVoskApp::CVoskApp(const CProgramInfo& program) : m_wakeTimer(this) {
+    SetProgram(program);
     Bind(wxEVT_IDLE, &CVoskApp::OnIdleEvent, this);
+    Bind(wxEVT_TIMER, &CVoskApp::OnWakeTimer, this, m_wakeTimer.GetId());
     Bind(wxEVT_MENU, &CVoskApp::OnFileNew, this, res::ID_FILE_NEW);
     Bind(wxEVT_MENU, &CVoskApp::OnAbout, this, res::ID_APP_ABOUT);
 }
@@ -240,6 +271,10 @@ int CVoskApp::OnExit() {
 bool CVoskApp::InitInstance() {
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     SetSignalHandler(SIGINT, OnTerminateSignal);
+    // Menus and toolbar ask their update handlers at most this often from
+    // idle time (a menu still asks them whenever it opens), so that a pass of
+    // the game loop does not route every button's update each time.
+    wxUpdateUIEvent::SetUpdateInterval(kUpdateUiIntervalMs);
     InitDataPath();
     const CommandLineInfo cmdInfo = ParseCommandLine(m_args);
     if (!ListTopLevelWindows().empty() && PassToRunningInstance(cmdInfo))
@@ -248,13 +283,17 @@ bool CVoskApp::InitInstance() {
         return false;
 
     platform::SetRegistryKey("Kestrin");
-    platform::SetProfileAppName("Velmora");
+    const CProgramInfo& program = GetProgram();
+    platform::SetProfileAppName(program.title);
     m_pTemplate = std::make_unique<CSingleDocTemplate>();
     m_pTemplate->GetRecentFiles().ReadList();
 
-    if (!RunUserNameDialog())
+    if (program.asksPlayerName && !RunUserNameDialog())
         return false;
-    RegisterShellFileTypes();
+    if (program.registersSaveType)
+        RegisterShellFileTypes();
+    else
+        InstallMenuEntry();
 
     const bool opened = cmdInfo.m_nShellCommand == CommandLineInfo::ShellCommand::FileNew
                             ? m_pTemplate->OpenNew()
@@ -264,12 +303,14 @@ bool CVoskApp::InitInstance() {
         return false;
     SetTopWindow(frame);
 
-    AcceptDroppedFiles();
+    if (program.acceptsDroppedFiles)
+        AcceptDroppedFiles();
     if (frame->IsIconized())
         frame->Iconize(false);
     if (frame->IsMaximized())
         frame->Maximize(false);
-    frame->RestoreWindowPlacement();
+    if (program.placesWindowAtStart)
+        frame->RestoreWindowPlacement();
     frame->Show();
     frame->Update();
     return true;
@@ -284,12 +325,13 @@ bool CVoskApp::CheckSingleInstance() {
     // Taking the mutex is the test: two instances started together cannot
     // both get it. Without a place for the lock the check cannot run and
     // passes.
-    auto mutex = std::make_unique<platform::NamedMutex>(kInstanceMutex);
+    const CProgramInfo& program = GetProgram();
+    auto mutex = std::make_unique<platform::NamedMutex>(program.instanceMutex);
     if (mutex->AlreadyExists()) {
-        std::optional<platform::GlobalAtom> atom(std::in_place, kWindowAtom);
+        std::optional<platform::GlobalAtom> atom(std::in_place, program.windowAtom);
         if (atom->Added()) {
             for (const TopLevelWindow& window : ListTopLevelWindows())
-                if (!EnumFocusProc(window, atom, kWindowAtom))
+                if (!EnumFocusProc(window, atom, program.windowAtom))
                     break;
         }
         // The atom stays in the table when no window took it.
@@ -310,9 +352,9 @@ bool CVoskApp::CheckDiskSpace() {
     if (info.IsNtFamily())
         return true;
     const std::optional<uint64_t> free = info.FreeDiskBytes("/");
-    if (!free || *free >= kMinFreeDiskBytes)
+    if (!free || *free >= GetProgram().minFreeDiskBytes)
         return true;
-    return ShowMessage(kLowDiskSpace, Box::YesNo) == Answer::Yes;
+    return ShowMessage(GetProgram().lowDiskMessage, Box::YesNo) == Answer::Yes;
 }
 
 bool CVoskApp::CheckColorDepth() {
@@ -334,7 +376,7 @@ bool CVoskApp::CheckScreenSize() {
 bool CVoskApp::CheckDataFiles() {
     std::string pending;
     const std::string folder = GetDataPath();
-    for (const std::string& archive : RequiredArchives()) {
+    for (const std::string& archive : GetProgram().requiredArchives()) {
         if (platform::FileExistsNoCase(folder + archive))
             continue;
         const std::size_t slash = archive.rfind('\\');
@@ -419,10 +461,18 @@ void CVoskApp::RegisterShellFileTypes() {
     type.typeId = kSaveTypeId;
     type.typeName = kSaveTypeName;
     type.mimeType = "application/x-vlm-doc";
-    type.appName = "Velmora";
-    type.desktopId = "velmora-vosk.desktop";
-    type.program = platform::GetProgramFolder() + "Vosk";
+    type.appName = GetProgram().title;
+    type.desktopId = GetProgram().desktopEntryId;
+    type.program = platform::GetProgramFolder() + GetProgram().executable;
     platform::RegisterDocumentType(type);
+}
+
+void CVoskApp::InstallMenuEntry() {
+    platform::LauncherEntry entry;
+    entry.name = GetProgram().title;
+    entry.desktopId = GetProgram().desktopEntryId;
+    entry.program = platform::GetProgramFolder() + GetProgram().executable;
+    platform::InstallLauncher(entry);
 }
 
 void CVoskApp::AcceptDroppedFiles() {
@@ -440,18 +490,35 @@ bool CVoskApp::GameLoopMayRun() const {
 }
 
 bool CVoskApp::OnIdle(long count) {
+    if (!GetProgram().hasIdleWork)
+        return false;
+    idle::BeginPass(platform::GetTickCount());
     if (g_pView && g_pDoc) {
         g_pDoc->OnIdleStep(count);
         g_pView->OnIdleStep(count);
     }
-    return true;
+    m_nIdleSleep = idle::EndPass(platform::GetTickCount());
+    return m_nIdleSleep == 0;
 }
 
 void CVoskApp::OnIdleEvent(wxIdleEvent& event) {
     event.Skip();
-    if (!GameLoopMayRun())
+    if (!GetProgram().hasIdleWork)
+        return; // nothing runs in idle time: the loop just waits for events
+    if (!GameLoopMayRun()) {
+        // Suspended (a nested loop, an open menu): look again now and then,
+        // so that the game goes on once the main loop is alone again.
+        m_wakeTimer.StartOnce(kSuspendedPollMs);
         return;
-    event.RequestMore(OnIdle(m_nIdleCount++));
+    }
+    if (OnIdle(m_nIdleCount++))
+        event.RequestMore();
+    else
+        m_wakeTimer.StartOnce(static_cast<int>(m_nIdleSleep));
+}
+
+void CVoskApp::OnWakeTimer(wxTimerEvent&) {
+    wxWakeUpIdle();
 }
 
 void CVoskApp::OnFileNew(wxCommandEvent&) {

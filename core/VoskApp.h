@@ -4,6 +4,8 @@
 // or on the game disc), sets the profile root, asks for the player's name,
 // registers the save-file type with the desktop and creates the main window
 // through the document template. Afterwards the idle handler runs the game.
+// The same start-up runs the album viewer: every name, limit and step that
+// differs is read from the program's description (core/ProgramInfo.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include "core/DocTemplate.h"
 #include "platform/InstanceLock.h"
@@ -99,9 +102,13 @@ inline constexpr const char* kSaveTypeName = "Velmora Doc";
 
 } // namespace startup
 
+struct CProgramInfo;
+
 class CVoskApp : public wxApp {
 public:
+    // The application of the program described (core/ProgramInfo.h).
     CVoskApp();
+    explicit CVoskApp(const CProgramInfo& program);
     ~CVoskApp() override;
 
     // wxApp: start-up (InitInstance) and shutdown.
@@ -122,8 +129,12 @@ public:
     // True when a running window took the file named on the command line.
     bool PassToRunningInstance(const startup::CommandLineInfo& cmdInfo);
 
-    // The game's idle step; always true (more idle time wanted).
+    // One pass of the game loop: the document's and the view's idle steps.
+    // True when the next pass is wanted at once; otherwise the loop may sleep
+    // GetIdleSleep() ms (or until the next event), as the steps asked
+    // through core/IdlePace.h.
     bool OnIdle(long count);
+    uint32_t GetIdleSleep() const { return m_nIdleSleep; }
     // Command 57664: the About box.
     void OnAppAbout();
 
@@ -134,11 +145,14 @@ public:
 
 private:
     void OnIdleEvent(wxIdleEvent& event);
+    void OnWakeTimer(wxTimerEvent& event);
     void OnFileNew(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void AcceptDroppedFiles();
     bool RunUserNameDialog();
     void RegisterShellFileTypes();
+    // Installs the desktop entry that lists the program in the desktop's menu.
+    void InstallMenuEntry();
     // The game loop runs only in the main loop and while no menu is open.
     bool GameLoopMayRun() const;
 
@@ -146,4 +160,6 @@ private:
     std::unique_ptr<CSingleDocTemplate> m_pTemplate;
     std::vector<std::string> m_args;
     long m_nIdleCount = 0;
+    uint32_t m_nIdleSleep = 0;
+    wxTimer m_wakeTimer; // ends a sleep of the game loop
 };

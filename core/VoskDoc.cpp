@@ -6,7 +6,9 @@
 #include <wx/window.h>
 
 #include "core/EndingSequence.h"
+#include "core/IdlePace.h"
 #include "core/PanelSlots.h"
+#include "core/ProgramInfo.h"
 #include "core/TitleShow.h"
 #include "core/VoskView.h"
 #include "media/DataFolder.h"
@@ -52,13 +54,13 @@ CGameSettings::CGameSettings()
 
 void CGameSettings::Read() {
     m_nScreen = platform::GetProfileInt(kPref, "screen", 0);
-    m_bBgm = platform::GetProfileInt(kPref, "bgm", 1) != 0;
-    m_bVoice = platform::GetProfileInt(kPref, "voice", 1) != 0;
+    m_bBgm = platform::GetProfileInt(kPref, "bgm", 1);
+    m_bVoice = platform::GetProfileInt(kPref, "voice", 1);
     m_nBgmVol = platform::GetProfileInt(kPref, "bgm_vol", 3);
     m_nVoiceVol = platform::GetProfileInt(kPref, "voice_vol", 3);
     m_nType = platform::GetProfileInt(kPref, "type", 1);
-    m_bJap = platform::GetProfileInt(kPref, "jap", 0) != 0;
-    m_bOrgName = platform::GetProfileInt(kPref, "name", 0) != 0;
+    m_bJap = platform::GetProfileInt(kPref, "jap", 0);
+    m_bOrgName = platform::GetProfileInt(kPref, "name", 0);
     const CGameSettings defaults;
     m_strName[0] = platform::GetProfileString(kUserName, "surname", defaults.m_strName[0]);
     m_strName[1] = platform::GetProfileString(kUserName, "firstname", defaults.m_strName[1]);
@@ -68,17 +70,18 @@ void CGameSettings::Read() {
 
 void CGameSettings::WritePref() const {
     platform::WriteProfileInt(kPref, "screen", m_nScreen);
-    platform::WriteProfileInt(kPref, "bgm", m_bBgm ? 1 : 0);
-    platform::WriteProfileInt(kPref, "voice", m_bVoice ? 1 : 0);
+    platform::WriteProfileInt(kPref, "bgm", m_bBgm);
+    platform::WriteProfileInt(kPref, "voice", m_bVoice);
     platform::WriteProfileInt(kPref, "bgm_vol", m_nBgmVol);
     platform::WriteProfileInt(kPref, "voice_vol", m_nVoiceVol);
     platform::WriteProfileInt(kPref, "type", m_nType);
-    platform::WriteProfileInt(kPref, "jap", m_bJap ? 1 : 0);
-    platform::WriteProfileInt(kPref, "name", m_bOrgName ? 1 : 0);
+    platform::WriteProfileInt(kPref, "jap", m_bJap);
+    platform::WriteProfileInt(kPref, "name", m_bOrgName);
 }
 
 CVoskDoc::CVoskDoc() {
-    m_settings.Read();
+    if (GetProgram().keepsSettings)
+        m_settings.Read();
     m_cmdState.Reset();
     BindMenuCommands();
     g_pDoc = this;
@@ -95,7 +98,8 @@ CVoskDoc::~CVoskDoc() {
         list.RemoveAll();
     for (auto& list : m_scripts)
         list.RemoveAll();
-    m_settings.WritePref();
+    if (GetProgram().keepsSettings)
+        m_settings.WritePref();
     if (g_pDoc == this)
         g_pDoc = nullptr;
 }
@@ -218,12 +222,14 @@ bool CVoskDoc::OnIdleStep(long /*count*/) {
     switch (m_nMode) {
     case kModeTitle:
         StepTitle();
+        idle::AllTold(); // the slideshow and the view are all that move
         break;
     case kModePlay:
         StepScenario();
         break;
     case kModeEnding:
         StepEnding();
+        idle::AllTold();
         break;
     default:
         break;
@@ -238,8 +244,10 @@ void CVoskDoc::StepTitle() {
         m_pTitle = std::make_unique<CTitleShow>();
         PlayMusic(kTitleMusic, true);
     }
-    if (!m_pTitle->IsDue())
+    if (!m_pTitle->IsDue()) {
+        idle::DueAt(m_pTitle->GetNextTick());
         return;
+    }
     const int step = m_pTitle->NextStep();
     if (g_pView)
         g_pView->DrawTitleStep(step, step == 0 ? m_pTitle->m_bmpTitle : m_pTitle->m_bmpSheet);
@@ -258,8 +266,10 @@ void CVoskDoc::StepEnding() {
         if (g_pView)
             g_pView->ShowPicture(GetDataPath() + "Bmp\\END_BACK.BMP");
     }
-    if (!m_pEnding->IsStepDue())
+    if (!m_pEnding->IsStepDue()) {
+        idle::DueAt(m_pEnding->GetNextTick());
         return;
+    }
     const int step = m_pEnding->NextStep();
     if (step < CEndingSequence::kFinished && g_pView)
         g_pView->DrawEndingStep(step);

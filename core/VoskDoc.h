@@ -51,14 +51,16 @@ inline constexpr int kModeEnding = 2;
 // The settings kept in the profile section "pref" (integers) and "UserName"
 // (strings).
 struct CGameSettings {
-    int m_nScreen = 0;       // "screen": kept and written back unchanged
-    bool m_bBgm = true;      // "bgm": music on
-    bool m_bVoice = true;    // "voice": voices on
-    int m_nBgmVol = 3;       // "bgm_vol": music level 1..3
-    int m_nVoiceVol = 3;     // "voice_vol": voice level 1..3
-    int m_nType = 1;         // "type": 1 English voices, 0 Japanese voices
-    bool m_bJap = false;     // "jap": Japanese parallel translation shown
-    bool m_bOrgName = false; // "name": the original character names shown
+    int m_nScreen = 0; // "screen": kept and written back unchanged
+    // The four on/off settings keep the stored integer (any value but 0 is
+    // on), so that a value outside 0/1 is written back as it was read.
+    int m_bBgm = 1;      // "bgm": music on
+    int m_bVoice = 1;    // "voice": voices on
+    int m_nBgmVol = 3;   // "bgm_vol": music level 1..3
+    int m_nVoiceVol = 3; // "voice_vol": voice level 1..3
+    int m_nType = 1;     // "type": 1 English voices, 0 Japanese voices
+    int m_bJap = 0;      // "jap": Japanese parallel translation shown
+    int m_bOrgName = 0;  // "name": the original character names shown
     // Latin name: [0] given name ("surname"), [1] family name ("firstname").
     std::string m_strName[2];
     // Japanese name: [0] family name ("si"), [1] given name ("mei").
@@ -89,10 +91,12 @@ public:
 
     // --- Lifecycle ---------------------------------------------------------
     // New game, or the title screen at the first call of the run. Always true.
-    bool OnNewDocument();
+    virtual bool OnNewDocument();
     // Opening a file hands it to the next new game: the path goes to "file"
     // "load" and New game (57600) is posted to the main window.
-    void Serialize(const std::string& path, bool storing);
+    virtual void Serialize(const std::string& path, bool storing);
+    // The main window became active; the game has nothing to do then.
+    virtual void OnMainWindowActivated() {}
     // Releases the media objects and the panels.
     void OnCloseDocument();
     // Deletes music, voice, title and ending objects.
@@ -225,7 +229,7 @@ public:
     bool LoadGame(const std::string& path);
     // The Save command (57604) and the Open command (57601).
     void OnFileSave();
-    void OnFileOpen();
+    virtual void OnFileOpen();
 
     // --- Music and voice cues ----------------------------------------------
     void PlayMusic(const std::string& name, bool loop);

@@ -7,6 +7,8 @@
 #include <wx/print.h>
 
 #include "core/EndingSequence.h"
+#include "core/IdlePace.h"
+#include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
 #include "media/Loaders.h"
 #include "platform/DataPath.h"
@@ -80,7 +82,8 @@ constexpr EndingStep kEndingSteps[18] = {
 // Printing: the page is the screen surface, drawn by the view's paint routine.
 class CViewPrintout : public wxPrintout {
 public:
-    explicit CViewPrintout(CVoskView& view) : wxPrintout("Velmora"), m_view(view) {}
+    explicit CViewPrintout(CVoskView& view)
+        : wxPrintout(wxString::FromUTF8(GetProgram().title)), m_view(view) {}
     bool OnPrintPage(int page) override {
         wxDC* dc = GetDC();
         if (page != 1 || !dc)
@@ -258,6 +261,7 @@ void CVoskView::SetBlend(int alpha) {
 bool CVoskView::OnIdleStep(long /*count*/) {
     if (!m_pTransition)
         return true;
+    idle::Moving(); // every pass shows the next blend
     const uint32_t elapsed =
         platform::TicksSince(m_pTransition->m_dwStart, platform::GetTickCount());
     const int alpha = TransitionAlpha(elapsed, m_pTransition->m_dwDuration);
@@ -295,9 +299,11 @@ void CVoskView::OnEraseBackground(wxEraseEvent&) {
 
 void CVoskView::OnTitleClick() {
     const std::string last = platform::GetProfileString("file", "last", "");
+    // "last" is looked for without regard to case; the file found is the one
+    // loaded.
     if (!last.empty() && platform::FileExistsNoCase(last)) {
         if (g_pDoc)
-            g_pDoc->LoadGame(last);
+            g_pDoc->LoadGame(platform::ToFileSystemPath(last));
         return;
     }
     if (!last.empty())
@@ -313,9 +319,13 @@ void CVoskView::OnTitleClick() {
 void CVoskView::OnLeftDown(wxMouseEvent& event) {
     if (!HasCapture())
         CaptureMouse();
+    OnClick();
+    event.Skip();
+}
+
+void CVoskView::OnClick() {
     if (g_pDoc && g_pDoc->m_nMode == kModeTitle)
         OnTitleClick();
-    event.Skip();
 }
 
 void CVoskView::OnLeftUp(wxMouseEvent& event) {

@@ -76,6 +76,12 @@ public:
     // Paints the screen surface at the top-left of dc.
     void OnDraw(wxDC& dc) override;
 
+protected:
+    // A left press on the view, after it took the mouse: the title click on
+    // the title screen, nothing otherwise.
+    virtual void OnClick();
+
+public:
     CDibSurface m_dibScreen;
     CDibSurface m_dibTo;
     CDibSurface m_dibFrom;

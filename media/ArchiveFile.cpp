@@ -243,29 +243,47 @@ void CArchiveFile::FreeEntryData() {
     m_nReadPos = 0;
 }
 
-bool CArchiveFile::LoadEntry() {
-    FreeEntryData();
+bool CArchiveFile::IsEntryPlausible() const {
     if (m_nCurEntry < 0 || !IsOpen()) {
         return false;
     }
     const ArchiveEntry& entry = m_pDirectory[m_nCurEntry];
-    // Data outside the file, or more output than the stream could give, is a
-    // damaged entry: nothing is allocated for it.
-    if (uint64_t{entry.offset} + entry.packedSize > m_nArchiveSize ||
-        entry.unpackedSize > lzss::MaxDecodedSize(entry.packedSize)) {
-        return false;
-    }
+    return uint64_t{entry.offset} + entry.packedSize <= m_nArchiveSize &&
+           entry.unpackedSize <= lzss::MaxDecodedSize(entry.packedSize);
+}
+
+// Decodes the selected, plausible entry into out (its unpacked size).
+bool CArchiveFile::DecodeEntry(uint8_t* out) {
+    const ArchiveEntry& entry = m_pDirectory[m_nCurEntry];
     const std::unique_ptr<uint8_t[]> packed = AllocateBytes(entry.packedSize);
-    std::unique_ptr<uint8_t[]> unpacked = AllocateBytes(entry.unpackedSize);
     if (ReadAt(entry.offset, packed.get(), entry.packedSize) != entry.packedSize) {
         return false;
     }
-    if (DecodeLzss(packed.get(), entry.packedSize, unpacked.get(), entry.unpackedSize) !=
-        entry.unpackedSize) {
+    return DecodeLzss(packed.get(), entry.packedSize, out, entry.unpackedSize) ==
+           entry.unpackedSize;
+}
+
+uint32_t CArchiveFile::ReadEntryInto(uint8_t* out, uint32_t size) {
+    // Data outside the file, or more output than the stream could give, is a
+    // damaged entry: nothing is allocated for it.
+    if (!IsEntryPlausible() || size < GetEntryLength()) {
+        return 0;
+    }
+    return DecodeEntry(out) ? GetEntryLength() : 0;
+}
+
+bool CArchiveFile::LoadEntry() {
+    FreeEntryData();
+    if (!IsEntryPlausible()) {
+        return false;
+    }
+    const uint32_t size = GetEntryLength();
+    std::unique_ptr<uint8_t[]> unpacked = AllocateBytes(size);
+    if (!DecodeEntry(unpacked.get())) {
         return false;
     }
     m_pEntryData = std::move(unpacked);
-    m_nEntrySize = entry.unpackedSize;
+    m_nEntrySize = size;
     m_nReadPos = 0;
     return true;
 }

@@ -72,6 +72,18 @@ public:
     // Unpacked size of the selected entry; 0 when none is selected.
     uint32_t GetEntryLength() const;
 
+    // True when the selected entry's directory record is possible: its stream
+    // lies inside the archive file and could decode to the unpacked size.
+    // Callers check it before allocating that size.
+    bool IsEntryPlausible() const;
+
+    // Decodes the selected entry whole straight into out, which holds size
+    // bytes, without keeping a copy. Returns the unpacked size when the entry
+    // decoded in full and fits, else 0 (nothing selected, damaged entry, out
+    // too small). Raises CMemoryException and CFileException as Read does; a
+    // later Read still decodes the entry itself.
+    uint32_t ReadEntryInto(uint8_t* out, uint32_t size);
+
     // Opens an archive file by its own path (no folder-to-archive naming) and
     // reads its directory; nothing is selected. Returns false as Open returns 0.
     // The archive tool uses this with SelectEntry and the entry accessors.
@@ -104,6 +116,7 @@ private:
     void FreeDirectory();
     void FreeEntryData();
     bool LoadEntry();
+    bool DecodeEntry(uint8_t* out);
 
     bool m_bDecodePending = false;
     std::vector<ArchiveEntry> m_pDirectory; // one record per entry, read in one go

@@ -75,6 +75,32 @@ __attribute__((target("avx2"))) size_t BlendAvx2(uint8_t* out, const uint8_t* to
     return i;
 }
 
+// The same rule on 64 bytes at a time; the sign of the difference picks the
+// subtraction through a mask instead of two masked halves.
+__attribute__((target("avx512bw"))) size_t BlendAvx512(uint8_t* out, const uint8_t* to,
+                                                       const uint8_t* from, size_t n, uint16_t a) {
+    const __m512i alpha = _mm512_set1_epi16(static_cast<short>(a));
+    const __m512i zero = _mm512_setzero_si512();
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i t = _mm512_loadu_si512(to + i);
+        const __m512i s = _mm512_loadu_si512(from + i);
+        const __m512i m = _mm512_sub_epi8(_mm512_max_epu8(t, s), _mm512_min_epu8(t, s));
+        const __m512i qLow = _mm512_mulhi_epu16(_mm512_unpacklo_epi8(zero, m), alpha);
+        const __m512i qHigh = _mm512_mulhi_epu16(_mm512_unpackhi_epi8(zero, m), alpha);
+        const __m512i q = _mm512_packus_epi16(qLow, qHigh);
+        const __mmask64 down = _mm512_cmplt_epu8_mask(t, s);
+        const __m512i r = _mm512_mask_sub_epi8(_mm512_add_epi8(s, q), down, s, q);
+        _mm512_storeu_si512(out + i, r);
+    }
+    return i;
+}
+
+bool HaveAvx512() {
+    static const bool have = __builtin_cpu_supports("avx512bw");
+    return have;
+}
+
 bool HaveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
@@ -109,7 +135,10 @@ DibBlendPath g_blendPath = DibBlendPath::Best;
 void BlendBytes(uint8_t* out, const uint8_t* to, const uint8_t* from, size_t n, uint16_t a) {
     size_t done = 0;
 #if VLM_BLEND_X86
-    if (g_blendPath == DibBlendPath::Best && HaveAvx2())
+    const bool wide = g_blendPath == DibBlendPath::Best || g_blendPath == DibBlendPath::Vector32;
+    if (g_blendPath == DibBlendPath::Best && HaveAvx512())
+        done = BlendAvx512(out, to, from, n, a);
+    else if (wide && HaveAvx2())
         done = BlendAvx2(out, to, from, n, a);
     else if (g_blendPath != DibBlendPath::Scalar)
         done = BlendSse2(out, to, from, n, a);

@@ -24,14 +24,32 @@ struct DibInfo {
 // The information of a 24-bit surface of the given size, with its image size.
 DibInfo MakeDib24Info(int width, int height);
 
-// Which code Blend runs: the widest vectors the processor has (the default),
-// 16-byte vectors only, or the plain per-byte loop. All give the same bytes;
-// the choice exists so that tests can check each of them.
-enum class DibBlendPath { Best, Vector16, Scalar };
+// Which code Blend runs: the widest vectors the processor has (the default,
+// 64 bytes with AVX-512BW), at most 32-byte vectors, 16-byte vectors only, or
+// the plain per-byte loop. All give the same bytes; the choice exists so that
+// tests can check each of them.
+enum class DibBlendPath { Best, Vector16, Scalar, Vector32 };
 void SetDibBlendPath(DibBlendPath path);
 
-class CDibSurface : public CBitmap {
+// The base is protected: a surface is never handed to code that takes a
+// CBitmap (a loader, an assignment), which could replace the pixels behind
+// m_pBits. Pictures come in through AttachBitmap; the base's read access is
+// public here.
+class CDibSurface : protected CBitmap {
 public:
+    using CBitmap::GetBitCount;
+    using CBitmap::GetBits;
+    using CBitmap::GetBitsSize;
+    using CBitmap::GetColours;
+    using CBitmap::GetHeader;
+    using CBitmap::GetHeight;
+    using CBitmap::GetPixel;
+    using CBitmap::GetStride;
+    using CBitmap::GetWidth;
+    using CBitmap::GetWxBitmap;
+    using CBitmap::HasBitmap;
+    using CBitmap::ReadRowBgr;
+
     CDibSurface() = default;
     ~CDibSurface() override;
 

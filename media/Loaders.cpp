@@ -23,13 +23,18 @@ constexpr unsigned kReadFlags = CFile::modeRead | CFile::shareDenyWrite;
 constexpr size_t kWritePiece = 1048576; // bytes written per call
 const char* const kDefaultPicture = "DEFAULT.BMP";
 
-// Decodes the selected entry whole. False when it cannot be read in full.
-bool ReadWholeEntry(CArchiveFile& archive, std::vector<uint8_t>& bytes) {
+// Decodes the selected entry whole straight into bytes (a std::string or a
+// byte vector). The directory's claimed size is checked against the stream
+// before anything is allocated for it. False when it cannot be read in full.
+template <typename Buffer> bool ReadWholeEntry(CArchiveFile& archive, Buffer& bytes) {
+    bytes.clear();
     const uint32_t length = archive.GetEntryLength();
-    bytes.assign(length, 0);
     if (length == 0)
         return true;
-    return archive.Read(bytes.data(), length) == length;
+    if (!archive.IsEntryPlausible())
+        return false;
+    bytes.resize(length);
+    return archive.ReadEntryInto(reinterpret_cast<uint8_t*>(bytes.data()), length) == length;
 }
 
 // Everything up to and including the last backslash of path (the engine's
@@ -113,14 +118,10 @@ bool LoadTextFile(const std::string& path, std::string& text) {
         CArchiveFile archive;
         if (archive.Open(path, kReadFlags) == 0)
             return false;
-        std::vector<uint8_t> bytes;
-        const bool whole = ReadWholeEntry(archive, bytes);
-        archive.Close();
-        if (!whole)
-            return false;
-        const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-        text.assign(bytes.begin(), end);
-        return true;
+        if (ReadWholeEntry(archive, text)) {
+            text.resize(std::strlen(text.c_str())); // ends at the first NUL
+            return true;
+        }
     } catch (const CFileException&) {
     } catch (const std::bad_alloc&) {
     }

@@ -53,10 +53,11 @@ std::string AlbumPageSheetPath(int page) {
     return "Bmp\\ALB_AL" + TwoDigits(page) + ".BMP";
 }
 
-CAlbumPanel::CAlbumPanel() : CAlbumPanel(res::IDD_ALBUM, kGameAlbumLayout) {}
+CAlbumPanel::CAlbumPanel()
+    : CAlbumPanel(*res::FindPanelTemplate(res::IDD_ALBUM), kGameAlbumLayout) {}
 
-CAlbumPanel::CAlbumPanel(int templateId, const AlbumLayout& layout)
-    : CPanelDlg(templateId), m_layout(layout) {}
+CAlbumPanel::CAlbumPanel(const res::PanelTemplate& row, const AlbumLayout& layout)
+    : CPanelDlg(row), m_layout(layout) {}
 
 wxRect CAlbumPanel::SlotRect(int slot) {
     return {g_aSlotPos[slot].x, g_aSlotPos[slot].y, kThumbWidth, kThumbHeight};
@@ -125,6 +126,22 @@ void CAlbumPanel::DarkenSlot(int slot) {
         }
     }
     m_dcBack.DrawBitmap(wxBitmap(region, 24), rect.x, rect.y);
+}
+
+void CAlbumPanel::DrawButton(int number, bool pressed) {
+    if (number == m_layout.closeNumber) {
+        const wxPoint& image = pressed ? m_layout.closePressed : m_layout.closeNormal;
+        BltParts(m_layout.closeButton.x, m_layout.closeButton.y, m_layout.closeButton.width,
+                 m_layout.closeButton.height, image.x, image.y);
+        return;
+    }
+    const int slot = number - 1;
+    if (slot < 0 || slot >= m_layout.slotCount)
+        return;
+    if (pressed)
+        DarkenSlot(slot);
+    else
+        DrawThumbnail(slot);
 }
 
 void CAlbumPanel::OnLButtonDown(const wxPoint& point) {

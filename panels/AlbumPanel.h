@@ -72,7 +72,7 @@ public:
 
 protected:
     // Builds an album page of another layout (the album viewer's).
-    CAlbumPanel(int templateId, const AlbumLayout& layout);
+    CAlbumPanel(const res::PanelTemplate& row, const AlbumLayout& layout);
 
     void LoadSheets() override;
     void DrawInitialImage() override;
@@ -95,4 +95,9 @@ protected:
     std::array<CBitmap, kAlbumPages> m_bmpPage;
     int m_nPage = 0;
     bool m_bCloseRequested = false;
+
+private:
+    // A pressed slot darkened or the close button pressed, or either drawn
+    // normal again (a press forgotten when the mouse capture is lost).
+    void DrawButton(int number, bool pressed) override;
 };

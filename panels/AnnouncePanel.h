@@ -25,9 +25,6 @@ public:
 
     using CPanelDlg::Show;
 
-    // A double click's second press is not a press.
-    void OnLButtonDblClk(const wxPoint& /*point*/) override {}
-
 protected:
     int HitButton(const wxPoint& point, wxRect& rect) override;
     void DrawButton(int number, bool pressed) override;

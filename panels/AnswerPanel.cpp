@@ -62,6 +62,12 @@ CAnswerPanel::CAnswerPanel() : CPanelDlg(res::IDD_ANSWER) {}
 
 CAnswerPanel::~CAnswerPanel() = default;
 
+bool CAnswerPanel::Create(wxWindow* owner) {
+    if (!CPanelDlg::Create(owner))
+        return false;
+    return true;
+}
+
 void CAnswerPanel::CreateFonts() {
     m_fontNormal = MakeTextFont();
     m_fontItalic = MakeTextFont(0, true);

@@ -18,6 +18,9 @@ public:
     CAnswerPanel();
     ~CAnswerPanel() override;
 
+    // Creates the hidden window; double clicks are not presses here.
+    bool Create(wxWindow* owner = nullptr);
+
     // Sets up and draws the answers from six fields each ended by "：",
     // returns to the collapsed size and centres the panel. Does not show it.
     void SetChoices(const std::string& text);

@@ -36,6 +36,8 @@ public:
     void OnOK() override;
     void OnCancel() override {}
     void OnLButtonUp(const wxPoint& point) override;
+    // Fast clicks count: the second press of a double click is a press.
+    void OnLButtonDblClk(const wxPoint& point) override { PressAgain(point); }
 
     const CScriptList& GetJapaneseLines() const { return m_japLines; }
     const CScriptList& GetEnglishLines() const { return m_engLines; }

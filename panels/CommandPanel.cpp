@@ -26,8 +26,6 @@ CCommandPanel::~CCommandPanel() = default;
 bool CCommandPanel::Create(wxWindow* owner) {
     if (!CPanelDlg::Create(owner))
         return false;
-    // The second press of a double click is not a press here.
-    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     return true;
 }
 

@@ -17,9 +17,6 @@ public:
     // OK has been pressed since the last ShowDate.
     bool IsDone() const { return m_bDone; }
 
-    // A double click's second press is not a press.
-    void OnLButtonDblClk(const wxPoint& /*point*/) override {}
-
 protected:
     void LoadSheets() override;
     void DrawInitialImage() override {}

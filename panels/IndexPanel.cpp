@@ -65,9 +65,11 @@ bool ParseOutinTable(std::string_view text, OutinTable& table) {
     return true;
 }
 
-CIndexPanel::CIndexPanel() : CPanelDlg(res::IDD_INDEX) {
-    for (auto& row : m_outin)
-        row.fill(kOutinAbsent);
+CIndexPanel::CIndexPanel() : CIndexPanel(*res::FindPanelTemplate(res::IDD_INDEX)) {}
+
+CIndexPanel::CIndexPanel(const res::PanelTemplate& row) : CPanelDlg(row) {
+    for (auto& cells : m_outin)
+        cells.fill(kOutinAbsent);
 }
 
 CIndexPanel::~CIndexPanel() = default;
@@ -75,8 +77,6 @@ CIndexPanel::~CIndexPanel() = default;
 bool CIndexPanel::Create(wxWindow* owner) {
     if (!CPanelDlg::Create(owner))
         return false;
-    // The second press of a double click is not a press here.
-    Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
     OutinTable m_outin{};
 
 protected:
+    // An index of another window row (the album viewer's).
+    explicit CIndexPanel(const res::PanelTemplate& row);
+
     void LoadSheets() override;
     void InitMembers() override;
     int HitButton(const wxPoint& point, wxRect& rect) override;

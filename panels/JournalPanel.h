@@ -55,6 +55,8 @@ public:
     void ToggleExpanded();
     void SetJapaneseOption(bool on) override;
     void OnLButtonUp(const wxPoint& point) override;
+    // Fast clicks count: the second press of a double click is a press.
+    void OnLButtonDblClk(const wxPoint& point) override { PressAgain(point); }
 
     int GetPageDay() const { return m_nPageDay; }
     int GetPageHeroine() const { return m_nPageHeroine; }

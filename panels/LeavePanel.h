@@ -28,9 +28,6 @@ public:
     // on the document's day.
     static bool IsRightButtonGreyed(const CVoskDoc& doc);
 
-    // A double click's second press is not a press.
-    void OnLButtonDblClk(const wxPoint& /*point*/) override {}
-
 protected:
     void DrawInitialImage() override {}
     int HitButton(const wxPoint& point, wxRect& rect) override;

@@ -122,6 +122,10 @@ CPanelDlg::CPanelDlg(int templateId) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
+CPanelDlg::CPanelDlg(const res::PanelTemplate& row) : m_pTemplate(&row) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
 CPanelDlg::~CPanelDlg() {
     OnDestroyWindow();
     if (m_dcBack.IsOk())
@@ -131,6 +135,25 @@ CPanelDlg::~CPanelDlg() {
 bool CPanelDlg::Destroy() {
     OnDestroyWindow();
     return wxDialog::Destroy();
+}
+
+bool CPanelDlg::Show(bool show) {
+    m_bShowRequested = show;
+    return wxDialog::Show(show);
+}
+
+bool CPanelDlg::TryBefore(wxEvent& event) {
+    // wxGTK maps a top-level window at Show and unmaps it at Hide, but marks
+    // it shown again whenever a map notice arrives, so a window shown and
+    // hidden before events ran would count as shown (and a later Show would
+    // do nothing) although GTK keeps it unmapped. That notice comes as a show
+    // event; when the last request was to hide, it is answered with the hide.
+    if (event.GetEventType() == wxEVT_SHOW && event.GetEventObject() == this &&
+        static_cast<const wxShowEvent&>(event).IsShown() && !m_bShowRequested) {
+        wxDialog::Show(false);
+        return true;
+    }
+    return wxDialog::TryBefore(event);
 }
 
 bool CPanelDlg::Create(wxWindow* owner) {
@@ -259,7 +282,7 @@ void CPanelDlg::OnLButtonDown(const wxPoint& point) {
     RepaintNow();
 }
 
-void CPanelDlg::OnLButtonDblClk(const wxPoint& point) {
+void CPanelDlg::PressAgain(const wxPoint& point) {
     if (!HasCapture())
         OnLButtonDown(point);
 }

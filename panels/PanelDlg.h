@@ -52,6 +52,13 @@ public:
     // window (deleting the object when wxWidgets next idles).
     bool Destroy() override;
 
+    // Shows or hides the window and remembers the request, so that the window
+    // ends in the state last asked for however many requests come between two
+    // passes of the event loop. Every show and hide of a panel goes through
+    // here (Show, Hide, ShowModal, EndModal do), never through a base class's
+    // Show called by name.
+    bool Show(bool show = true) override;
+
     // Creates the hidden window owned by the main window (the application's
     // top window when owner is null), with its back buffer, parts sheet,
     // fonts and placement, and draws the initial image.
@@ -90,9 +97,9 @@ public:
     // can drive a panel with synthetic input).
     virtual void OnLButtonDown(const wxPoint& point);
     virtual void OnLButtonUp(const wxPoint& point);
-    // The second press of a double click: a press like the first unless a
-    // panel overrides it (panels without double-click handling ignore it).
-    virtual void OnLButtonDblClk(const wxPoint& point);
+    // The second press of a double click. Panels have no double-click
+    // handling unless they override this with PressAgain.
+    virtual void OnLButtonDblClk(const wxPoint& /*point*/) {}
     // Enter (the OK command) and Escape or the close box (the Cancel command).
     virtual void OnOK();
     virtual void OnCancel();
@@ -104,6 +111,12 @@ public:
 
 protected:
     explicit CPanelDlg(int templateId);
+    // A panel with a window row of its own (the album viewer's panels).
+    explicit CPanelDlg(const res::PanelTemplate& row);
+
+    // Drops the late show notice of a window hidden again before its map
+    // arrived (see Show), hiding it once more instead.
+    bool TryBefore(wxEvent& event) override;
 
     // Creates the window with exactly this parent (null: no owner) and runs
     // the creation steps.
@@ -147,6 +160,9 @@ protected:
     static wxFont MakeTextFont(int heightDelta = 0, bool italic = false, int weight = 400);
     static wxFont MakeTextFontOfHeight(int height, bool italic = false, int weight = 400);
 
+    // The second press of a double click handled as a press.
+    void PressAgain(const wxPoint& point);
+
     void RepaintNow();
     // Ends the dialog with a result: EndModal when it runs modally, otherwise
     // the result is kept and the window hidden.
@@ -170,4 +186,5 @@ private:
 
     const res::PanelTemplate* m_pTemplate;
     bool m_bPositionSaved = false;
+    bool m_bShowRequested = false; // the last Show request: shown or hidden
 };

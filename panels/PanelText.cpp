@@ -14,13 +14,19 @@ namespace {
 
 constexpr size_t kJapaneseLineBytes = 34;
 
+// Where the line that starts at s ends before the word that starts at
+// `word`: at that word, or, when the word itself starts the line (a word too
+// long for a line), at the limit.
+size_t EndBeforeWord(size_t s, size_t word, size_t limit) {
+    return word > s ? word : s + limit;
+}
+
 // Where the line that starts at s ends when no space follows the search
-// position: all the rest when it fits, else before the last word (a single
-// word too long for the line is cut at the limit).
-size_t LastLineEnd(const std::string& text, size_t s, size_t search, size_t limit) {
+// position: all the rest when it fits, else before the last word.
+size_t LastLineEnd(const std::string& text, size_t s, size_t word, size_t limit) {
     if (text.size() - s <= limit)
         return text.size();
-    return search > s ? search : s + limit;
+    return EndBeforeWord(s, word, limit);
 }
 
 } // namespace
@@ -31,24 +37,29 @@ std::vector<int> WrapLines(const std::string& text, int limit, int maxLines) {
         return lines;
     const size_t n = static_cast<size_t>(limit);
     size_t s = 0;      // start of the current line
-    size_t search = 0; // start of the word the search is at
+    size_t search = 0; // where the search for the next space starts
+    size_t word = 0;   // start of the word the search is in
     while (s < text.size() && static_cast<int>(lines.size()) < maxLines) {
         const size_t q = text.find(' ', search);
         if (q == std::string::npos) {
-            const size_t end = LastLineEnd(text, s, search, n);
+            const size_t end = LastLineEnd(text, s, word, n);
             lines.push_back(static_cast<int>(end - s));
             s = end;
             search = end;
+            word = end;
             continue;
         }
         if (q - s <= n) {
             search = q + 1;
+            word = q + 1;
             continue;
         }
-        // The word at `search` does not fit: the line ends before it.
-        const size_t end = search > s ? search : s + n;
+        // The word does not fit: the line ends before it and the next line
+        // starts with it; the search goes on one byte into that word.
+        const size_t end = EndBeforeWord(s, word, n);
         lines.push_back(static_cast<int>(end - s));
         s = end;
+        word = end;
         search = end + 1 <= text.size() ? end + 1 : end;
     }
     return lines;

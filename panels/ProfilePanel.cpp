@@ -93,22 +93,24 @@ void CProfilePanel::ShowPage(int page) {
     RepaintNow();
 }
 
-// Tab numbers are 1..5 in the button pattern (0 means none).
-int CProfilePanel::HitButton(const wxPoint& point, wxRect& rect) {
+void CProfilePanel::OnLButtonDown(const wxPoint& point) {
+    // Only a window on screen can hold the capture (tests press hidden ones).
+    if (!HasCapture() && IsShownOnScreen())
+        CaptureMouse();
     for (int k = 0; k < kPages; ++k) {
         if (k != m_nPage && panel_layout::HitRect(kTabClick[k], point)) {
-            rect = kTabClick[k];
-            return k + 1;
+            m_rcPressed = kTabClick[k];
+            m_nPressed = k;
+            return;
         }
     }
-    return 0;
 }
 
 void CProfilePanel::OnLButtonUp(const wxPoint& point) {
     if (HasCapture())
         ReleaseMouse();
     if (!m_rcPressed.IsEmpty() && panel_layout::HitRect(m_rcPressed, point)) {
-        m_nPage = m_nPressed - 1;
+        m_nPage = m_nPressed;
         ShowPage(m_nPage);
     }
     if (panel_layout::HitRect(kGlyphClick, point) && JapOn())

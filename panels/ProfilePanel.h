@@ -18,6 +18,9 @@ public:
     // toggle glyph; repaints.
     void ShowPage(int page);
     void SetJapaneseOption(bool on) override;
+    // A press on a tab other than the page shown holds that tab (0..4); there
+    // is no pressed image.
+    void OnLButtonDown(const wxPoint& point) override;
     void OnLButtonUp(const wxPoint& point) override;
 
     int GetPage() const { return m_nPage; }
@@ -25,7 +28,6 @@ public:
 
 protected:
     void DrawInitialImage() override;
-    int HitButton(const wxPoint& point, wxRect& rect) override;
 
 private:
     bool JapOn() const;

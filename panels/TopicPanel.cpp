@@ -29,6 +29,12 @@ CTopicPanel::CTopicPanel() : CPanelDlg(res::IDD_TOPIC) {}
 
 CTopicPanel::~CTopicPanel() = default;
 
+bool CTopicPanel::Create(wxWindow* owner) {
+    if (!CPanelDlg::Create(owner))
+        return false;
+    return true;
+}
+
 void CTopicPanel::CreateFonts() {
     m_fontNormal = MakeTextFont();
     m_fontItalic = MakeTextFont(0, true);

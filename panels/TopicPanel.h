@@ -18,6 +18,9 @@ public:
     CTopicPanel();
     ~CTopicPanel() override;
 
+    // Creates the hidden window; double clicks are not presses here.
+    bool Create(wxWindow* owner = nullptr);
+
     // Sets up and draws the topics from six fields each ended by "　",
     // returns to the collapsed size and centres the panel. Does not show it.
     void Open(const std::string& text);

@@ -85,8 +85,12 @@ DbHandle OpenDatabase(const std::string& path) {
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     sqlite3_extended_result_codes(db.get(), 1);
     // The journal mode is only a preference: a database that cannot switch (e.g. read-only)
-    // still answers queries.
-    Exec(db.get(), "PRAGMA journal_mode=WAL");
+    // still answers queries. A database that another program holds locked past the timeout
+    // is not opened now, so that a call waits for the lock once, not once per statement.
+    const int journal =
+        sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if ((journal & 0xFF) == SQLITE_BUSY || (journal & 0xFF) == SQLITE_LOCKED)
+        return nullptr;
     Exec(db.get(), "PRAGMA synchronous=NORMAL");
     const bool schemaReady = Exec(db.get(), "CREATE TABLE IF NOT EXISTS reg_keys("
                                             "path TEXT PRIMARY KEY COLLATE NOCASE)") &&
@@ -221,9 +225,9 @@ struct StoredValue {
     sqlite3_int64 number = 0;
 };
 
-std::optional<StoredValue> QueryValue(const std::string& keyPath, const std::string& name) {
+RegReadStatus ReadValue(const std::string& keyPath, const std::string& name, StoredValue& value) {
     const std::string key = NormaliseKeyPath(keyPath);
-    std::optional<StoredValue> result;
+    RegReadStatus status = RegReadStatus::Failed;
     TheConnection().With([&](sqlite3* db) {
         const Statement stmt =
             Prepare(db, "SELECT type, data FROM reg_values WHERE key = ?1 AND name = ?2");
@@ -231,9 +235,11 @@ std::optional<StoredValue> QueryValue(const std::string& keyPath, const std::str
             return false;
         BindText(stmt.get(), 1, key);
         BindText(stmt.get(), 2, name);
-        if (sqlite3_step(stmt.get()) != SQLITE_ROW)
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE)
+            status = RegReadStatus::Absent;
+        if (rc != SQLITE_ROW)
             return false;
-        StoredValue value;
         value.type = sqlite3_column_int(stmt.get(), 0);
         if (sqlite3_column_type(stmt.get(), 1) == SQLITE_INTEGER) {
             value.number = sqlite3_column_int64(stmt.get(), 1);
@@ -243,10 +249,21 @@ std::optional<StoredValue> QueryValue(const std::string& keyPath, const std::str
             if (blob && size > 0)
                 value.bytes.assign(static_cast<const char*>(blob), static_cast<std::size_t>(size));
         }
-        result = std::move(value);
+        status = RegReadStatus::Found;
         return true;
     });
-    return result;
+    return status;
+}
+
+std::optional<StoredValue> QueryValue(const std::string& keyPath, const std::string& name) {
+    StoredValue value;
+    if (ReadValue(keyPath, name, value) != RegReadStatus::Found)
+        return std::nullopt;
+    return value;
+}
+
+bool IsDword(const StoredValue& value) {
+    return value.type == kTypeDword && value.number >= 0 && value.number <= 0xFFFFFFFFll;
 }
 
 // In one write transaction, creates the key and its parents, then calls
@@ -402,9 +419,21 @@ bool RegDeleteKey(const std::string& keyPath) {
 
 std::optional<uint32_t> RegQueryDword(const std::string& keyPath, const std::string& name) {
     const std::optional<StoredValue> value = QueryValue(keyPath, name);
-    if (!value || value->type != kTypeDword || value->number < 0 || value->number > 0xFFFFFFFFll)
+    if (!value || !IsDword(*value))
         return std::nullopt;
     return static_cast<uint32_t>(value->number);
+}
+
+RegReadStatus RegReadDword(const std::string& keyPath, const std::string& name, uint32_t& value) {
+    value = 0;
+    StoredValue stored;
+    const RegReadStatus status = ReadValue(keyPath, name, stored);
+    if (status != RegReadStatus::Found)
+        return status;
+    if (!IsDword(stored))
+        return RegReadStatus::Absent;
+    value = static_cast<uint32_t>(stored.number);
+    return RegReadStatus::Found;
 }
 
 bool RegSetDword(const std::string& keyPath, const std::string& name, uint32_t value) {

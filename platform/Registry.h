@@ -33,6 +33,13 @@ bool RegDeleteKey(const std::string& keyPath);
 // the same name, whatever its type.
 std::optional<uint32_t> RegQueryDword(const std::string& keyPath, const std::string& name);
 bool RegSetDword(const std::string& keyPath, const std::string& name, uint32_t value);
+
+// The outcome of a read that must tell a value that is not there from a store
+// that could not be read (busy past its timeout, unreadable, damaged).
+enum class RegReadStatus { Found, Absent, Failed };
+// Reads a DWORD value. Absent: the key or value does not exist, or the value
+// has another type. value is 0 unless Found.
+RegReadStatus RegReadDword(const std::string& keyPath, const std::string& name, uint32_t& value);
 // Sets several DWORD values of one key in one transaction: either every value
 // is written or, when any write fails, none is and the old values stay.
 bool RegSetDwords(const std::string& keyPath,

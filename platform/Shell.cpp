@@ -197,6 +197,25 @@ std::string DesktopEntryText(const DocumentType& type) {
     return text;
 }
 
+std::string LauncherEntryText(const LauncherEntry& entry) {
+    std::string text;
+    text += "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + DesktopValue(entry.name) + "\n";
+    text += "Exec=" + QuoteExecArgument(entry.program) + "\n";
+    text += "Terminal=false\n";
+    text += "Categories=Game;\n";
+    return text;
+}
+
+bool InstallLauncher(const LauncherEntry& entry) {
+    const std::string dataHome = XdgDataHome();
+    if (dataHome.empty() || entry.desktopId.empty())
+        return false;
+    const fs::path file = fs::path(dataHome) / "applications" / entry.desktopId;
+    return WriteIfChanged(file, LauncherEntryText(entry)) != WriteResult::Failed;
+}
+
 std::string XdgDataHome() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && data[0] == '/')

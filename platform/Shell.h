@@ -55,6 +55,21 @@ std::string XdgDataHome();
 // current text afterwards.
 bool RegisterDocumentType(const DocumentType& type);
 
+// A program listed in the desktop's application menu.
+struct LauncherEntry {
+    std::string name;      // "VLM Album"
+    std::string desktopId; // file name of the desktop entry: "velmora-vlmalbum.desktop"
+    std::string program;   // absolute path of the program
+};
+
+// The text of a menu entry that starts the program without arguments.
+std::string LauncherEntryText(const LauncherEntry& entry);
+
+// Writes the menu entry to <data>/applications/ (only when its text changed,
+// through a temporary file renamed over the old one). True when the file
+// holds the current text afterwards.
+bool InstallLauncher(const LauncherEntry& entry);
+
 // Replaces the background refresh (tests); the function gets the mime folder.
 void SetMimeRefreshForTests(std::function<void(const std::string& mimeFolder)> refresh);
 

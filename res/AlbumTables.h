@@ -12,6 +12,10 @@ constexpr int kFlagWords = 20;   // album flags per heroine in a Japanese-editio
 // [page][slot] -> CG number; every row is a permutation of 0..25.
 extern const int g_aCgOrder[kPages][kGameSlots];
 
+// The album viewer's [page][slot] -> CG number over 30 slots; every row is a
+// permutation of 0..29.
+extern const int g_aSlotCg[kPages][kViewerSlots];
+
 // [heroine][flag] -> word position of that flag within the heroine's 20 words
 // of a Japanese-edition save; every row is a permutation of 0..19.
 extern const int g_aFlagOrder[kPages][kFlagWords];

@@ -54,6 +54,14 @@ constexpr std::array kPopups{
     MenuPopup{"Help(&H)", kHelpItems},
 };
 
+constexpr std::array kAlbumFileItems{
+    MenuItem{ID_APP_EXIT, "Exit(&X)", K::Normal, O::Library},
+};
+
+constexpr std::array kAlbumPopups{
+    MenuPopup{"File(&F)", kAlbumFileItems},
+};
+
 constexpr std::array kAccelerators{
     Accelerator{true, false, false, 'N', ID_FILE_NEW},
     Accelerator{true, false, false, 'O', ID_FILE_OPEN},
@@ -77,10 +85,18 @@ std::span<const MenuPopup> MainMenu() {
     return kPopups;
 }
 
+std::span<const MenuPopup> AlbumMenu() {
+    return kAlbumPopups;
+}
+
 const MenuItem* FindMainMenuItem(int id) {
+    return FindMenuItem(kPopups, id);
+}
+
+const MenuItem* FindMenuItem(std::span<const MenuPopup> menu, int id) {
     if (id == 0)
         return nullptr;
-    for (const MenuPopup& popup : kPopups)
+    for (const MenuPopup& popup : menu)
         for (const MenuItem& item : popup.items)
             if (item.id == id)
                 return &item;

@@ -78,7 +78,12 @@ constexpr int FromMenuItemId(int menuItemId) {
     return menuItemId >= 0 && menuItemId < kMenuIdOffset ? menuItemId + kMenuIdOffset : menuItemId;
 }
 
-// Finds an item of the main menu by id; nullptr when there is none.
+// The album viewer's menu bar of its resource 128: "File(&F)" with "Exit(&X)".
+std::span<const MenuPopup> AlbumMenu();
+
+// Finds an item of a menu bar by id; nullptr when there is none.
+const MenuItem* FindMenuItem(std::span<const MenuPopup> menu, int id);
+// Finds an item of the game's main menu by id.
 const MenuItem* FindMainMenuItem(int id);
 
 // One accelerator: modifier keys and a key (the wxWidgets key code).

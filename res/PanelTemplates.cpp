@@ -63,6 +63,15 @@ constexpr std::array kTemplates{
 
 } // namespace
 
+const PanelTemplate kAlbumIndexTemplate{
+    IDD_INDEX, "CIndexPanel", C::Text, "Contents", false,   "Bmp\\PART_LSL.BMP", 353,
+    130,       353,           130,     P::Saved,   "Index", A::CentreHalfBelow,  true,
+    true,      false,         false,   false};
+const PanelTemplate kAlbumPageTemplate{
+    IDD_ALBUM,    "CAlbumPanel", C::Text, "Photo Album", false,    "Bmp\\PART_LAL.BMP",
+    324,          469,           324,     469,           P::Saved, "Album",
+    A::LeftOfTop, true,          true,    true,          true,     false};
+
 std::span<const PanelTemplate> PanelTemplates() {
     return kTemplates;
 }

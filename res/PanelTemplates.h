@@ -75,7 +75,12 @@ struct PanelTemplate {
     bool translation;   // has a Japanese extension (SetJapaneseOption)
 };
 
-// All rows, in template-id order.
+// The album viewer's two panels: its index (template 133) and album page
+// (template 138), with their own sheets and sizes.
+extern const PanelTemplate kAlbumIndexTemplate;
+extern const PanelTemplate kAlbumPageTemplate;
+
+// All rows of the game, in template-id order.
 std::span<const PanelTemplate> PanelTemplates();
 
 // The row of a template id; nullptr when there is none.

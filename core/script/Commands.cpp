@@ -8,12 +8,15 @@
 #include "core/CgRecord.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
+#include "core/script/BranchRule.h"
 #include "core/script/CommandArgs.h"
 #include "core/script/CommandWords.h"
 #include "core/script/ScriptText.h"
 #include "core/script/ScriptWords.h"
 #include "media/DataFolder.h"
+#include "panels/AnnouncePanel.h"
 #include "panels/AnswerPanel.h"
+#include "panels/DatePanel.h"
 #include "panels/GuidePanel.h"
 #include "panels/MapPanel.h"
 
@@ -58,32 +61,49 @@ void HideCardPanels(CVoskDoc& doc) {
                    nullptr, nullptr);
 }
 
-// Fills and shows the date card of the current heroine. Without a date panel
-// there is nothing to wait for.
+// Fills and shows the date card of kind for the current heroine. Without a
+// date panel there is no card to wait for.
 void StartDateCard(CVoskDoc& doc, int kind) {
-    (void)doc;
-    (void)kind;
+    if (!doc.m_pDatePanel)
+        return;
+    doc.m_pDatePanel->ShowDate(doc.m_nHeroine, kind);
+    doc.m_pDatePanel->Show();
 }
 
-// The date card has been closed (at once without a date panel).
+// True once the date card has been closed, which hides it (at once without a
+// date panel).
 bool DateCardClosed(CVoskDoc& doc) {
-    (void)doc;
+    if (!doc.m_pDatePanel)
+        return true;
+    if (!doc.m_pDatePanel->IsDone())
+        return false;
+    doc.m_pDatePanel->Hide();
     return true;
 }
 
 // One step of a time-of-day card, by the command state: 0 puts the card up,
-// 1 waits for its OK, then moves on with the card's after-music.
+// 1 waits for its OK, then moves on with the card's after-music. Without an
+// announce panel the card counts as closed on the next step.
 void RunTimeCard(CVoskDoc& doc, const TimeCard& card) {
+    CAnnouncePanel* const panel = doc.m_pAnnouncePanel;
     if (doc.m_cmdState.GetState() == 0) {
         if (card.hidesPanels)
             HideCardPanels(doc);
         if (g_pView)
             g_pView->ShowPicture(GetDataPath() + card.background);
+        if (panel)
+            panel->Show(card.picture, card.kind);
         if (*card.musicWhileUp)
             doc.PlayMusic(card.musicWhileUp, true);
+        if (panel)
+            panel->Show();
         doc.m_cmdState.SetState(1);
         return;
     }
+    if (panel && !panel->IsDone())
+        return;
+    if (panel)
+        panel->Hide();
     doc.m_cmdState.Reset();
     doc.m_scripts[doc.m_nHeroine].NextLine();
     doc.PlayMusic(card.musicAfter, true);
@@ -101,8 +121,9 @@ void CVoskDoc::CmdShowCg(std::string& line) {
     if (g_pView)
         g_pView->ShowPicture(GetDataPath() + "Bmp\\" + name + ".bmp");
     // A name that holds no CG number marks and records nothing.
-    if (script::CgNumberOfName(name) >= 0) {
-        const int slot = script::AlbumSlotOf(m_nHeroine, script::CgNumberOfName(name));
+    const int number = script::CgNumberOfName(name);
+    if (number >= 0) {
+        const int slot = script::AlbumSlotOf(m_nHeroine, number);
         if (slot >= 0)
             m_cgSeen[m_nHeroine][slot] = 1;
         UnlockAlbumPicture(record);
@@ -139,11 +160,7 @@ void CVoskDoc::CmdSelect(std::string& line) {
             BranchByCase(m_pAnswerPanel->TakeAnswer());
         return;
     }
-    const CScriptList::Position here = script.CurrentPos();
-    script.NextLine();
-    const bool hasBranch = script::Contains(script.CurrentLine(), script::kBranchWord);
-    script.SetCurrentPos(here);
-    if (!hasBranch) {
+    if (!script::BranchLineFollows(script)) {
         script.NextLine();
         return;
     }

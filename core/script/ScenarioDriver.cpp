@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
+#include "core/IdlePace.h"
 #include "core/PanelSlots.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
@@ -1043,5 +1044,6 @@ bool CVoskDoc::WaitElapsed(unsigned int milliseconds) {
         g_waitDeadline = 0;
         return true;
     }
+    idle::DueAt(g_waitDeadline + 1); // the first tick past the deadline
     return false;
 }

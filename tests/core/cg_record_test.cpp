@@ -4,10 +4,14 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/Registry.h"
 #include "tests/support/TestHome.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +127,55 @@ TEST_F(CgRecordTest, WriteThatFailsPartWayKeepsTheOldRecord) {
     EXPECT_TRUE(cg::IsValid(StoredRecord()));
 }
 
+// A second program holds the store locked past the busy timeout, then lets
+// go: the unlock whose read failed must not write a record of its own.
+TEST_F(CgRecordTest, ReadThatFailsOnALockedStoreWritesNothing) {
+    for (const char* picture : {"LVCG0001", "LVCG0102", "LVCG0203"})
+        ASSERT_TRUE(UnlockAlbumPicture(picture));
+    const cg::Record before = StoredRecord();
+
+    // This process lets go of the store (its connection follows the settings
+    // folder), so that the other one can lock it exclusively.
+    const std::string config = home.ConfigHome().string();
+    const std::filesystem::path elsewhere = home.Root() / "elsewhere";
+    setenv("XDG_CONFIG_HOME", elsewhere.c_str(), 1);
+    platform::RegKeyExists("Software");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        sqlite3* db = nullptr;
+        const bool locked =
+            sqlite3_open(platform::RegistryDatabasePath().c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db,
+                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                         "UPDATE reg_values SET data = data WHERE 0; COMMIT",
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char byte = locked ? '1' : '0';
+        (void)!write(ready[1], &byte, 1);
+        // Past the 5 s busy timeout of the read, within that of a write that
+        // follows it.
+        usleep(7500 * 1000);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ(byte, '1');
+
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0304"));
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(StoredRecord(), before) << "the record only grows";
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0304"));
+    EXPECT_EQ(Stored(3), (1u << 4) | kBit31);
+    EXPECT_EQ(Stored(2), before[2]);
+}
+
 TEST(CgPictureName, Parsing) {
     struct Case {
         std::string text;
@@ -148,13 +201,26 @@ TEST(CgPictureName, Parsing) {
     }
 }
 
-TEST(CgValidity, EmptyRecordIsValid) {
+// Records written out by hand, so that the parity rules are checked against
+// the words they must give rather than against themselves.
+TEST(CgValidity, EmptyRecordIsValidAndPicturesGiveTheirParityWords) {
+    EXPECT_TRUE(cg::IsValid(cg::Record{}));
     cg::Record r{};
-    EXPECT_TRUE(cg::IsValid(r));
     cg::SetPicture(r, 0, 0);
     cg::SetPicture(r, 0, 1);
     cg::SetPicture(r, 5, 30);
-    EXPECT_TRUE(cg::IsValid(r));
+    // Page 0: two bits, even already; page 5: one bit, so bit 31 is set;
+    // word 12: the XOR of both.
+    const cg::Record expected{0x3u, 0, 0, 0, 0, 0xC0000000u, 0, 0, 0, 0, 0, 0, 0xC0000003u};
+    EXPECT_EQ(r, expected);
+    EXPECT_TRUE(cg::IsValid(expected));
+    cg::Record badRow = expected;
+    badRow[5] = 0x40000000u; // one bit without its parity bit
+    badRow[12] = 0x40000003u;
+    EXPECT_FALSE(cg::IsValid(badRow));
+    cg::Record badColumn = expected;
+    badColumn[12] = 0xC0000001u;
+    EXPECT_FALSE(cg::IsValid(badColumn));
 }
 
 } // namespace

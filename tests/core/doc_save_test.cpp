@@ -10,6 +10,7 @@
 #include "core/SaveDialogs.h"
 #include "core/SaveFile.h"
 #include "core/VoskDoc.h"
+#include "core/VoskView.h"
 #include "platform/Profile.h"
 #include "res/Menus.h"
 #include "tests/support/TestHome.h"
@@ -195,6 +196,22 @@ TEST_F(DocSaveTest, UpperCaseExtensionOpensButDoesNotLoad) {
     answer = PathOf("OLD.VLD");
     doc->OnFileOpen();
     EXPECT_EQ(doc->m_nDay, 9);
+}
+
+// The title click finds "last" without regard to case; it must then load the
+// file it found, not the spelling stored.
+TEST_F(DocSaveTest, TitleClickLoadsTheLastFileItFound) {
+    fs::create_directory(folder.Path() / "Saves");
+    save::SaveState s;
+    s.day = 11;
+    ASSERT_TRUE(save::WriteFileReplacing(PathOf("Saves/mine.vld"), save::WriteVld(s)));
+    platform::WriteProfileString("file", "last", PathOf("SAVES/mine.vld"));
+    CVoskView view;
+    doc->m_nMode = kModeTitle;
+    view.OnTitleClick();
+    EXPECT_EQ(doc->m_nMode, kModePlay);
+    EXPECT_EQ(doc->m_nDay, 11);
+    EXPECT_EQ(platform::GetProfileString("file", "last"), PathOf("SAVES/mine.vld"));
 }
 
 TEST_F(DocSaveTest, LoadGameReadsVldAndVsk) {

@@ -147,6 +147,14 @@ TEST_F(DocScriptTest, HeroineScanningFinders) {
     EXPECT_EQ(value, "B4");
     EXPECT_EQ(doc->m_scripts[4].CurrentLine(), Header("B4"));
     EXPECT_EQ(doc->FindMonologueSection(value), -1);
+
+    // An unconditional value is taken without looking for its block: the
+    // driver's own block search then skips the scene.
+    const std::string monologue(kSecMonologue);
+    Fill(doc->m_scripts[1], {monologue, kAbs + kSp + "M1"});
+    Fill(doc->m_scripts[5], {monologue, kAbs + kSp + "M5", Header("M5")});
+    EXPECT_EQ(doc->FindMonologueSection(value), 1);
+    EXPECT_EQ(value, "M1");
 }
 
 TEST_F(DocScriptTest, CurrentHeroineFinders) {

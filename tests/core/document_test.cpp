@@ -94,6 +94,22 @@ TEST_F(Document, StoredValuesAreTakenAsTheyAreAndWrittenBackAtDestruction) {
     EXPECT_EQ(platform::GetProfileString("UserName", "surname", ""), "Anna");
 }
 
+TEST_F(Document, OnOffSettingsKeepTheStoredIntegerThroughARun) {
+    const char* const names[] = {"bgm", "voice", "jap", "name"};
+    for (const int stored : {2, -1, 7})
+        for (const char* name : names) {
+            platform::WriteProfileInt("pref", name, stored);
+            { CVoskDoc doc; }
+            EXPECT_EQ(platform::GetProfileInt("pref", name, 12345), stored) << name;
+        }
+    // Any value but 0 counts as on.
+    platform::WriteProfileInt("pref", "bgm", -1);
+    platform::WriteProfileInt("pref", "jap", 2);
+    CVoskDoc doc;
+    EXPECT_TRUE(doc.m_settings.m_bBgm);
+    EXPECT_TRUE(doc.m_settings.m_bJap);
+}
+
 TEST_F(Document, EveryPrefValueExistsAfterTheFirstRun) {
     { CVoskDoc doc; }
     for (const char* name :

@@ -10,6 +10,10 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace save;
@@ -234,6 +238,73 @@ TEST(SaveDisk, FailedWriteKeepsTheOldFile) {
                             std::filesystem::directory_iterator()),
               1);
     EXPECT_FALSE(WriteFileReplacing((dir.Path() / "missing" / "x.vld").string(), "x"));
+}
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// Runs check as an ordinary user: root may write any file, so as root it runs
+// in a child that has given up root and owns the folder. True when check
+// passed.
+template <typename Check> bool AsOrdinaryUser(const std::filesystem::path& folder, Check check) {
+    if (::geteuid() != 0)
+        return check();
+    constexpr uid_t kNobody = 65534;
+    if (::chown(folder.c_str(), kNobody, kNobody) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SaveDisk, WriteThroughALinkReplacesItsTarget) {
+    vlmtest::ScopedTempDir dir;
+    const auto saves = dir.Path() / "saves";
+    std::filesystem::create_directory(saves);
+    vlmtest::WriteFileBytes(saves / "real.vld", "old");
+    const auto absolute = dir.Path() / "absolute.vld";
+    const auto relative = dir.Path() / "relative.vld";
+    std::filesystem::create_symlink(saves / "real.vld", absolute);
+    std::filesystem::create_symlink("saves/real.vld", relative);
+    for (const auto& link : {absolute, relative}) {
+        SaveState s = FullState();
+        s.day = link == absolute ? 3 : 4;
+        ASSERT_TRUE(WriteFileReplacing(link.string(), WriteVld(s))) << link;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+        EXPECT_TRUE(vlmtest::ReadFileBytes(saves / "real.vld") == WriteVld(s)) << link;
+        EXPECT_EQ(EntriesIn(saves), 1u);
+        EXPECT_EQ(EntriesIn(dir.Path()), 3u);
+    }
+}
+
+TEST(SaveDisk, ReplacedSaveKeepsItsMode) {
+    vlmtest::ScopedTempDir dir;
+    const auto path = dir.Path() / "private.vld";
+    vlmtest::WriteFileBytes(path, "old");
+    for (const mode_t mode : {0600, 0640, 0604}) {
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(WriteFileReplacing(path.string(), WriteVld(FullState())));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
+TEST(SaveDisk, ReadOnlySaveIsRefusedAndKept) {
+    vlmtest::ScopedTempDir dir;
+    const auto path = dir.Path() / "kept.vld";
+    EXPECT_TRUE(AsOrdinaryUser(dir.Path(), [&] {
+        vlmtest::WriteFileBytes(path, "old");
+        return ::chmod(path.c_str(), 0444) == 0 &&
+               !WriteFileReplacing(path.string(), WriteVld(FullState())) &&
+               vlmtest::ReadFileBytes(path) == "old" && EntriesIn(dir.Path()) == 1;
+    }));
 }
 
 TEST(SaveDisk, RefusedFilesReportWhy) {

@@ -11,6 +11,7 @@
 
 #include "core/CgRecord.h"
 #include "core/VoskDoc.h"
+#include "core/VoskView.h"
 #include "core/script/CommandArgs.h"
 #include "media/ArchiveWriter.h"
 #include "media/DataFolder.h"
@@ -18,6 +19,7 @@
 #include "platform/CodePage.h"
 #include "res/AlbumTables.h"
 #include "res/Cast.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/support/NullSoundTest.h"
 #include "tests/support/OggBuilder.h"
 
@@ -425,7 +427,7 @@ TEST_F(ScriptCommandsTest, ShowCgMarksTheCurrentHeroinesSlotAndRecordsThePicture
     EXPECT_EQ(m_doc->m_cgSeen[2][18], 1);
     EXPECT_EQ(m_doc->m_cgSeen[2][16], 0);
     EXPECT_EQ(m_doc->m_cgSeen[0][16], 0);
-    EXPECT_EQ(cg::ReadRecord()[0], (1u << 16) | 0x80000000u); // the page the name holds
+    EXPECT_EQ(cg::ReadRecord().value()[0], (1u << 16) | 0x80000000u); // the page the name holds
     int seen = 0;
     for (const auto& row : m_doc->m_cgSeen)
         for (int flag : row)
@@ -446,9 +448,12 @@ TEST_F(ScriptCommandsTest, ShowCgOfNoCgNumberMarksNothing) {
     for (const auto& row : m_doc->m_cgSeen)
         for (int flag : row)
             EXPECT_EQ(flag, 0);
-    const cg::Record record = cg::ReadRecord();
-    EXPECT_EQ(record[0], 0u);
-    EXPECT_EQ(record[1], (1u << 30) | 0x80000000u);
+    // Only picture 30 of page 1 is in the record: none of the names above
+    // wrote a picture (not even page 5 for "LVCG05").
+    cg::Record expected{};
+    expected[1] = (1u << 30) | 0x80000000u;
+    expected[cg::kPages] = expected[1]; // the column parity of that one word
+    EXPECT_EQ(cg::ReadRecord().value(), expected);
 }
 
 TEST_F(ScriptCommandsTest, VoiceStartForms) {
@@ -516,6 +521,22 @@ TEST_F(ScriptCommandsTest, LabelsAndPanelCommandsWithoutPanelsMoveOn) {
 }
 
 } // namespace
+
+// The view shows a picture at once: the command's picture, the card's background.
+TEST_F(ScriptCommandsTest, PicturesAndCardBackgroundsReplaceTheScreen) {
+    ArchiveWriter bmp;
+    bmp.Add("LVCG0016.BMP", vlmtest::MakeBmp(640, 480, 24, {}, [](int, int) { return 0x123456u; }));
+    bmp.Add("BGRND015.BMP", vlmtest::MakeBmp(640, 480, 24, {}, [](int, int) { return 0x654321u; }));
+    bmp.Write((m_data.Path() / "Bmp.arc").string());
+    CVoskView view;
+    Script({"□ＣＧＭ　LVCG0016", "□ＥＶＧ", "next"});
+    Run(&CVoskDoc::CmdShowCg);
+    EXPECT_EQ(view.GetScreen().GetPixel(320, 240), 0x123456u);
+    EXPECT_FALSE(view.IsBusy());
+    Run(&CVoskDoc::CmdEveningCard);
+    EXPECT_EQ(view.GetScreen().GetPixel(320, 240), 0x654321u);
+    EXPECT_FALSE(view.IsBusy());
+}
 
 // A block run through the interpreter: every command reached by its line kind.
 TEST_F(ScriptCommandsTest, BlockThroughTheInterpreter) {

@@ -385,6 +385,12 @@ TEST(CommandLine, StandardParser) {
         {{"/p", "a.vld"}, SC::FilePrint, "a.vld"},
         {{"-pt", "a.vld"}, SC::FilePrintTo, "a.vld"},
         {{"/p"}, SC::FileNew, ""},
+        // Only the class library's own switches are switches (in any case);
+        // anything else is a file name, such as an absolute path.
+        {{"/save"}, SC::FileOpen, "/save"},
+        {{"/P", "-tmp"}, SC::FilePrint, "-tmp"},
+        {{"/dde", "/Embedding", "-automation"}, SC::FileNew, ""},
+        {{"/home", "a.vld"}, SC::FileOpen, "/home"},
     };
     for (const Case& c : cases) {
         const auto info = startup::ParseCommandLine(c.args);

@@ -93,7 +93,9 @@ TEST_F(DemoBlocksTest, EveryBlockRunsToItsEndThroughTheCommands) {
             int steps = 0;
             for (; steps < kStepLimit; ++steps) {
                 const std::string line = list.CurrentLine();
-                const int code = list.CurrentPos() ? m_doc->ClassifyLine(line) : 23;
+                // Only command lines (they begin with the box) are looked at.
+                const bool command = script::StartsWith(line, "\x81\xA0");
+                const int code = command ? m_doc->ClassifyLine(line) : -1;
                 if (m_doc->StepScript() == 0)
                     break;
                 if (code == 2) { // a picture: a CG name marks its slot

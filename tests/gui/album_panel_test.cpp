@@ -99,7 +99,7 @@ TEST_F(AlbumPanelTest, PageWithoutSeenSlotsIsTheBackgroundAndOnlyCloseReacts) {
     EXPECT_EQ(m_panel->GetPressedNumber(), 0);
     vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, Inside(0));
     EXPECT_EQ(Screen(), before);
-    EXPECT_EQ(cg::ReadRecord(), cg::Record{});
+    EXPECT_EQ(cg::ReadRecord().value(), cg::Record{});
     Click(m_panel, kClose);
     EXPECT_TRUE(m_panel->IsCloseRequested());
 }
@@ -132,7 +132,7 @@ TEST_F(AlbumPanelTest, PressDarkensWithTheMaskAndReleaseOutsideDoesNothing) {
     EXPECT_EQ(PixelAt(Back(), 39, 64), PagePixel(0, 0, 48));
     EXPECT_EQ(PixelAt(Back(), 39 + 17, 64 + 30), PagePixel(0, 17, 48 + 30));
     EXPECT_EQ(Screen(), before);
-    EXPECT_EQ(cg::ReadRecord(), cg::Record{});
+    EXPECT_EQ(cg::ReadRecord().value(), cg::Record{});
     EXPECT_EQ(m_panel->GetPressedNumber(), 0);
 }
 
@@ -142,22 +142,59 @@ TEST_F(AlbumPanelTest, ClickShowsThePictureAndRecordsItOnce) {
     m_panel->SetPage(0);
     Click(m_panel, Inside(4));
     EXPECT_EQ(Screen(), kPicture0019);
-    cg::Record record = cg::ReadRecord();
+    cg::Record record = cg::ReadRecord().value();
     EXPECT_TRUE(cg::IsValid(record));
     EXPECT_EQ(record[0] & 0x7FFFFFFFu, 1u << 19);
     // The same picture again: shown again, the record unchanged.
     m_view->ClearToWhite();
     Click(m_panel, Inside(4));
     EXPECT_EQ(Screen(), kPicture0019);
-    EXPECT_EQ(cg::ReadRecord(), record);
+    EXPECT_EQ(cg::ReadRecord().value(), record);
 
     m_panel->SetPage(11);
     Click(m_panel, Inside(11));
     EXPECT_EQ(Screen(), kPicture1112);
-    record = cg::ReadRecord();
+    record = cg::ReadRecord().value();
     EXPECT_TRUE(cg::IsValid(record));
     EXPECT_EQ(record[11] & 0x7FFFFFFFu, 1u << 12);
     EXPECT_EQ(record[0] & 0x7FFFFFFFu, 1u << 19);
+    EXPECT_FALSE(m_panel->IsCloseRequested());
+}
+
+TEST_F(AlbumPanelTest, LostCaptureRestoresThePressedSlotAndCloseButton) {
+    m_doc->m_cgSeen[0][4] = 1;
+    m_panel->SetPage(0);
+    const auto loseCapture = [this] {
+        wxMouseCaptureLostEvent lost(m_panel->GetId());
+        lost.SetEventObject(m_panel);
+        m_panel->ProcessWindowEvent(lost);
+    };
+    const uint32_t before = Screen();
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, Inside(4));
+    ASSERT_EQ(m_panel->GetPressedNumber(), 5);
+    loseCapture();
+    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
+    EXPECT_EQ(PixelAt(Back(), 39 + 17, 64 + 30), PagePixel(0, 17, 48 + 30));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, Inside(4));
+    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(cg::ReadRecord(), cg::Record{});
+
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, kClose);
+    ASSERT_EQ(m_panel->GetPressedNumber(), 27);
+    loseCapture();
+    EXPECT_TRUE(CameFrom(Back(), 211, 372, 0, 419));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, kClose);
+    EXPECT_FALSE(m_panel->IsCloseRequested());
+}
+
+TEST_F(AlbumPanelTest, ReleaseAfterPressingNothingDrawsNothing) {
+    m_panel->SetPage(1);
+    // The pressed image put in place by hand stays: a release with nothing
+    // pressed does not redraw the close button.
+    m_panel->BltParts(211, 372, 96, 32, 96, 419);
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, {5, 5});
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, kClose);
+    EXPECT_TRUE(CameFrom(Back(), 211, 372, 96, 419));
     EXPECT_FALSE(m_panel->IsCloseRequested());
 }
 

@@ -119,9 +119,12 @@ TEST_F(AnnouncePanelTest, LabelAndDateFollowTheKind) {
         uint32_t right;  // at kLabelRight
         uint32_t middle; // at kMiddleLabel
     } cases[] = {
-        {0, today, today, KindLabel(0), today},    {3, today, today, KindLabel(3), today},
-        {4, kStrip, KindLabel(4), kStrip, KindLabel(4)}, {7, kStrip, KindLabel(7), kStrip, KindLabel(7)},
-        {8, today, today, kStrip, today},          {-1, today, today, kStrip, today},
+        {0, today, today, KindLabel(0), today},
+        {3, today, today, KindLabel(3), today},
+        {4, kStrip, KindLabel(4), kStrip, KindLabel(4)},
+        {7, kStrip, KindLabel(7), kStrip, KindLabel(7)},
+        {8, today, today, kStrip, today},
+        {-1, today, today, kStrip, today},
     };
     for (const auto& c : cases) {
         // A label of another kind first: each Show erases the strip.
@@ -132,6 +135,25 @@ TEST_F(AnnouncePanelTest, LabelAndDateFollowTheKind) {
         EXPECT_EQ(At(kLabelRight), c.right) << "kind " << c.kind;
         EXPECT_EQ(At(kMiddleLabel), c.middle) << "kind " << c.kind;
         EXPECT_EQ(At(kOk), kOkNormal);
+    }
+}
+
+TEST_F(AnnouncePanelTest, LabelsCoverExactlyTheirPlaces) {
+    for (const int kind : {0, 3}) {
+        m_panel->Show("ANC_TEST.BMP", kind);
+        // 116 x 22 at (152, 79); its first columns lie under the date.
+        EXPECT_EQ(At({160, 79}), KindLabel(kind)) << kind;
+        EXPECT_EQ(At({267, 100}), KindLabel(kind)) << kind;
+        EXPECT_EQ(At({268, 100}), kBackground) << kind;
+        EXPECT_EQ(At({19, 90}), kStrip) << kind;
+    }
+    for (const int kind : {4, 7}) {
+        m_panel->Show("ANC_TEST.BMP", kind);
+        // 116 x 22 at (82, 79).
+        EXPECT_EQ(At({82, 79}), KindLabel(kind)) << kind;
+        EXPECT_EQ(At({197, 100}), KindLabel(kind)) << kind;
+        EXPECT_EQ(At({81, 79}), kStrip) << kind;
+        EXPECT_EQ(At({198, 100}), kStrip) << kind;
     }
 }
 

@@ -3,6 +3,8 @@
 // extension, and the span rule it shares with the topic panel.
 #include <memory>
 
+#include <wx/frame.h>
+
 #include "core/VoskDoc.h"
 #include "panels/AnswerPanel.h"
 #include "platform/CodePage.h"
@@ -266,6 +268,57 @@ TEST_F(AnswerPanelTest, ExtensionOpensWithJapaneseAnswersAndCloses) {
     m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
     EXPECT_FALSE(m_panel->IsExpanded());
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(350, 113));
+}
+
+TEST_F(AnswerPanelTest, SecondPressOfADoubleClickIsNoPress) {
+    m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
+    const wxImage before = Back();
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DCLICK, {100, 50});
+    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
+    EXPECT_EQ(PixelAt(Back(), 24, 43), kCollapsed);
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 50});
+    EXPECT_FALSE(m_panel->HasAnswer());
+    EXPECT_EQ(vlmtest::InkMask(Back(), {22, 42, 307, 19}, kCollapsed),
+              vlmtest::InkMask(before, {22, 42, 307, 19}, kCollapsed));
+}
+
+TEST_F(AnswerPanelTest, RowPressReleasedOverTheToggleChoosesNothingButOpensTheExtension) {
+    m_doc->m_settings.m_bJap = true;
+    m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
+    PressRelease(m_panel.panel, {100, 70}, {25, 94});
+    EXPECT_FALSE(m_panel->HasAnswer());
+    EXPECT_TRUE(m_panel->IsExpanded());
+    EXPECT_EQ(m_panel->GetClientSize(), wxSize(350, 197));
+}
+
+TEST_F(AnswerPanelTest, EverySetChoicesCentresTheCollapsedPanelOverTheMainWindow) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(200, 100), wxSize(646, 560));
+    main->Show();
+    vlmtest::Pump(20);
+    {
+        vlmtest::OwnedPanel<CAnswerPanel> owned;
+        ASSERT_TRUE(owned->Create(main));
+        m_doc->m_settings.m_bJap = true;
+        owned->SetChoices(SixFields("Yes", "No", "Maybe"));
+        Click(owned.panel, {25, 94});
+        ASSERT_TRUE(owned->IsExpanded());
+        owned->Move(0, 0);
+        owned->SetChoices(SixFields("Yes", "No", "Maybe"));
+        const wxSize size = owned->GetSize();
+        EXPECT_EQ(size, owned->WindowSizeForClient(wxSize(350, 113)));
+        const wxRect m = main->GetRect();
+        EXPECT_EQ(owned->GetPosition(),
+                  wxPoint(m.x + (m.width - size.x) / 2, m.y + (m.height - size.y) / 2));
+        // Near the work area's edge it is moved back inside.
+        main->Move(1100, 700);
+        vlmtest::Pump(20);
+        owned->SetChoices(SixFields("Yes", "No", "Maybe"));
+        const wxRect r = owned->GetRect();
+        EXPECT_LE(r.GetRight(), 1279);
+        EXPECT_LE(r.GetBottom(), 1023);
+    }
+    main->Destroy();
+    vlmtest::Pump(10);
 }
 
 TEST_F(AnswerPanelTest, DocumentResetReturnsItToIdle) {

@@ -18,7 +18,7 @@ constexpr uint32_t kOkPressed = 0x006000;
 constexpr uint32_t kSpecial = 0xF0A0F0;
 
 // Each portrait, plate and strip of the sheet is one solid colour that names
-// it; the top-left pixel of each is darker so that a test sees the offset.
+// it, so checks at both corners of a place see any offset of its source.
 uint32_t Portrait(int h) {
     return 0xA00000 | uint32_t(h) << 4;
 }
@@ -84,7 +84,9 @@ TEST_F(DatePanelTest, CardShowsTheHeroineAndTheDayStrip) {
             EXPECT_EQ(At({93, 93}), Portrait(h));
             EXPECT_EQ(At({94, 94}), kBackground);
             EXPECT_EQ(At(kPlateCentre), Plate(h)) << h;
-            EXPECT_EQ(At({112, 133}), Plate(h));
+            EXPECT_EQ(At({13, 112}), Plate(h)) << h;
+            EXPECT_EQ(At({112, 133}), Plate(h)) << h;
+            EXPECT_EQ(At({113, 133}), kBackground);
             EXPECT_EQ(At(kStripCentre), Strip(kind)) << kind;
             EXPECT_EQ(At({106, 71}), Strip(kind));
             EXPECT_EQ(At({223, 86}), Strip(kind));

@@ -291,13 +291,12 @@ TEST_F(GameStart, NameDialogThenTitleThenSlideshowAndSettingsAtExit) {
 
     // A second start while the game runs ends at once, leaving the atom.
     const std::string program = std::string(VLM_BIN_DIR) + "/Vosk";
-    if (fs::exists(program)) {
-        const auto start = Clock::now();
-        const int status = std::system((program + " >/dev/null 2>&1").c_str());
-        EXPECT_NE(status, 0);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
-        EXPECT_TRUE(platform::GlobalAtomExists(startup::kWindowAtom));
-    }
+    ASSERT_TRUE(fs::exists(program)) << program << " is built before the window tests";
+    const auto start = Clock::now();
+    const int status = std::system((program + " >/dev/null 2>&1").c_str());
+    EXPECT_NE(status, 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(platform::GlobalAtomExists(startup::kWindowAtom));
 
     // Closing the window writes the settings back.
     g_pDoc->m_settings.m_nBgmVol = 2;

@@ -122,6 +122,32 @@ TEST(GuideWrap, LinesEndBeforeTheWordThatPassesTheLimit) {
     EXPECT_TRUE(panel_text::WrapLines("", 42, 6).empty());
 }
 
+TEST(GuideWrap, AWordLongerThanTheLimitAfterTheFirstLineIsCutAtTheLimit) {
+    // The long word starts a line after a wrap: it fills a whole line, not
+    // one byte per line.
+    const std::string inner = "aaaa " + std::string(45, 'b') + " " + std::string(45, 'c');
+    EXPECT_EQ(panel_text::WrapLines(inner, 42, 6), (std::vector<int>{5, 42, 4, 42, 3}));
+    const std::string last = "aaaa " + std::string(50, 'b') + " c";
+    EXPECT_EQ(panel_text::WrapLines(last, 42, 6), (std::vector<int>{5, 42, 10}));
+    EXPECT_EQ(panel_text::WrapLines(last, 40, 3), (std::vector<int>{5, 40, 12}));
+}
+
+TEST(GuideJapaneseLines, SeventeenCharactersALineOrEighteenBeforeAProhibitedStart) {
+    std::string a, b;
+    for (int k = 0; k < 17; ++k) {
+        a += Cp932("あ");
+        b += Cp932("い");
+    }
+    const std::string stop = Cp932("。");
+    const std::string u = Cp932("う");
+    EXPECT_EQ(panel_text::JapaneseLines(a + b + u, 3), (std::vector<std::string>{a, b, u}));
+    EXPECT_EQ(panel_text::JapaneseLines(a + stop + b, 3), (std::vector<std::string>{a + stop, b}));
+    // Only the lines asked for; a remainder shorter than a line is whole.
+    EXPECT_EQ(panel_text::JapaneseLines(a + b + a + b, 2), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(panel_text::JapaneseLines(u + u, 3), std::vector<std::string>{u + u});
+    EXPECT_TRUE(panel_text::JapaneseLines("", 3).empty());
+}
+
 class GuidePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {

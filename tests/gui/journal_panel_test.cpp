@@ -193,6 +193,17 @@ TEST_F(JournalPanelTest, ArrowsTurnOnReleaseInsideAndShowTheirPressedImage) {
     EXPECT_TRUE(CameFrom(Back(), 12, 28, 184, 283));
 }
 
+TEST_F(JournalPanelTest, TheSecondPressOfADoubleClickTurnsAgain) {
+    m_panel->SetPage(2, 9);
+    Click(m_panel.panel, kNext);
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DCLICK, kNext);
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, kNext);
+    EXPECT_EQ(m_panel->GetPageDay(), 11);
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DCLICK, Tab(0));
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, Tab(0));
+    EXPECT_EQ(m_panel->GetPageDay(), 4);
+}
+
 TEST_F(JournalPanelTest, WeekTabsKeepTheWeekdayAndTheCurrentWeekIsNoButton) {
     m_panel->SetPage(2, 9);
     EXPECT_EQ(PixelAt(Back(), 69, 4), kSelectedTab);

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <wx/frame.h>
+
 #include "core/VoskDoc.h"
 #include "panels/LeavePanel.h"
 #include "tests/gui/GuiTestEnv.h"
@@ -92,6 +94,36 @@ TEST_F(LeavePanelTest, EachButtonGivesItsBlock) {
     EXPECT_EQ(m_panel->GetResult(), -1);
 }
 
+TEST_F(LeavePanelTest, EachButtonCoversExactlyItsPlace) {
+    m_panel->Open();
+    const struct {
+        int left;
+        int row;
+        int result;
+    } buttons[] = {{15, 0, 2}, {102, 1, 0}, {189, 2, 1}};
+    for (const auto& b : buttons) {
+        const int right = b.left + 76; // last column of the 77 x 32 image
+        EXPECT_EQ(At({b.left, 106}), Tile(b.row, 0)) << b.left;
+        EXPECT_EQ(At({right, 137}), Tile(b.row, 0)) << b.left;
+        EXPECT_EQ(At({b.left - 1, 106}), kBackground) << b.left;
+        EXPECT_EQ(At({right + 1, 137}), kBackground) << b.left;
+        EXPECT_EQ(At({b.left, 105}), kBackground) << b.left;
+        EXPECT_EQ(At({right, 138}), kBackground) << b.left;
+        // Its hit rectangle is the image: the pixels just outside miss.
+        vlmtest::Click(m_panel, {b.left - 1, 120});
+        vlmtest::Click(m_panel, {right + 1, 120});
+        vlmtest::Click(m_panel, {b.left + 30, 105});
+        vlmtest::Click(m_panel, {b.left + 30, 138});
+        EXPECT_EQ(m_panel->GetResult(), -1) << b.left;
+        vlmtest::Click(m_panel, {right, 137});
+        EXPECT_EQ(m_panel->GetResult(), b.result) << b.left;
+        m_panel->Open();
+        vlmtest::Click(m_panel, {b.left, 106});
+        EXPECT_EQ(m_panel->GetResult(), b.result) << b.left;
+        m_panel->Open();
+    }
+}
+
 TEST_F(LeavePanelTest, ReleaseElsewhereGivesNothing) {
     m_panel->Open();
     vlmtest::Drag(m_panel, kLeft, kMiddle);
@@ -139,6 +171,23 @@ TEST_F(LeavePanelTest, WeekendRuleIsEvaluatedOncePerOpen) {
     m_panel->Open();
     EXPECT_TRUE(m_panel->IsThirdDisabled());
     EXPECT_EQ(At(kRight), Tile(2, 2));
+}
+
+TEST_F(LeavePanelTest, OpenCentresTheCardOverTheMainWindow) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(200, 100), wxSize(646, 560));
+    main->Show();
+    vlmtest::Pump(30);
+    auto* panel = new CLeavePanel;
+    ASSERT_TRUE(panel->Create(main));
+    EXPECT_EQ(panel->GetClientSize(), wxSize(280, 145));
+    panel->Open();
+    const wxRect m = main->GetRect();
+    const wxRect p = panel->GetRect();
+    EXPECT_NEAR(p.x + p.width / 2, m.x + m.width / 2, 1);
+    EXPECT_NEAR(p.y + p.height / 2, m.y + m.height / 2, 1);
+    panel->Destroy();
+    main->Destroy();
+    vlmtest::Pump(10);
 }
 
 // The weekend rule on a document alone: today, the booked days (by any

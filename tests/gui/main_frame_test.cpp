@@ -81,6 +81,22 @@ void Command(CMainFrame* frame, int command) {
     vlmtest::Pump(60);
 }
 
+// A frame whose status bar cannot be made.
+class FrameWithoutStatusBar : public CMainFrame {
+protected:
+    bool CreateStatusBarPane() override { return false; }
+};
+
+TEST_F(MainFrameTest, AFrameThatCouldNotBeCreatedWritesNothing) {
+    auto* frame = new FrameWithoutStatusBar;
+    EXPECT_FALSE(frame->Create());
+    frame->Destroy();
+    vlmtest::Pump(20);
+    for (const char* name : {"csx", "csy", "sizex", "sizey"})
+        EXPECT_EQ(platform::GetProfileInt("Main", name, -12345), -12345) << name;
+    EXPECT_FALSE(platform::RegKeyExists(platform::GetProfileRoot() + "\\Bar"));
+}
+
 TEST_F(MainFrameTest, FirstRunIsCutToTheLargestSizeAroundTheView) {
     CMainFrame* frame = Open();
     EXPECT_EQ(frame->GetTitle(), "Velmora");

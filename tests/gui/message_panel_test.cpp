@@ -261,6 +261,26 @@ TEST_F(MessagePanelTest, ContinueGlyphBlinksAfterTheLastCharacter) {
     EXPECT_EQ(PixelAt(Back(), 187, 14), kBlinkB);
 }
 
+TEST_F(MessagePanelTest, ContinueGlyphPastColumn48StartsTheNextRow) {
+    struct Case {
+        std::string line;
+        wxPoint glyph;
+    };
+    const Case cases[] = {
+        {std::string(48, 'w'), {403, 14}},       // right after the 48th column
+        {std::string(48, 'w') + " ", {115, 35}}, // a closing space in the 49th column
+    };
+    CMessagePanel& panel = Create();
+    for (const Case& c : cases) {
+        panel.ResetLine();
+        panel.ShowLine(0, 0, "", c.line);
+        RevealAll();
+        m_now += 5;
+        panel.BlinkCursor();
+        EXPECT_EQ(PixelAt(Back(), c.glyph.x, c.glyph.y), kBlinkA) << c.line.size();
+    }
+}
+
 TEST_F(MessagePanelTest, LineWithoutEnglishIsShownAtOnceWithTheGlyphAtRowStart) {
     CMessagePanel& panel = Create();
     panel.ShowLine(1, 0, Cp932("はい"), "");
@@ -406,6 +426,25 @@ TEST_F(MessagePanelTest, OpeningMidRevealRedrawsUprightAndTheRevealKeepsItsItali
     EXPECT_EQ(PixelAt(image, 25, 16), FaceColour(0, 0));
 }
 
+TEST_F(MessagePanelTest, OpeningAfterTheRowBreakRedrawsBothRowsInTheirPlaces) {
+    CMessagePanel& panel = Create(true);
+    const std::string line = std::string(45, 'x') + " yyy " + std::string(33, 'z');
+    panel.ShowLine(0, 0, "", line);
+    for (int i = 0; i < 50; ++i) { // 46 characters of row 0, then "yyy " of row 1
+        panel.RevealStep();
+        m_now += 5;
+    }
+    ASSERT_EQ(panel.GetRevealRow(), 1);
+    Click(30, 100);
+    ASSERT_TRUE(panel.IsBilingual());
+    const wxImage image = Back();
+    EXPECT_GT(CountPixels(image, EnglishCell(44, 0), IsInk), 0);
+    EXPECT_EQ(CountPixels(image, EnglishCell(46, 0), IsInk), 0) << "row 0 ends with its space";
+    EXPECT_GT(CountPixels(image, EnglishCell(0, 1), IsInk), 0) << "the second row's first word";
+    EXPECT_GT(CountPixels(image, EnglishCell(2, 1), IsInk), 0);
+    EXPECT_EQ(CountPixels(image, EnglishCell(4, 1), IsInk), 0) << "not revealed yet";
+}
+
 TEST_F(MessagePanelTest, ClosingTheBilingualLayoutRestoresOnlyTheBottomStrip) {
     CMessagePanel& panel = Create(true);
     Click(30, 100);
@@ -432,6 +471,18 @@ TEST_F(MessagePanelTest, SwitchingTranslationOffClosesTheLayout) {
     panel.SetJapaneseOption(true);
     EXPECT_EQ(PixelAt(Back(), 30, 104), kToggle);
     EXPECT_FALSE(panel.IsBilingual());
+}
+
+TEST_F(MessagePanelTest, SwitchingTranslationOffRedrawsThePlatesOnTheRestoredStrip) {
+    CMessagePanel& panel = Create(true);
+    panel.AddPresent(6);
+    panel.AddPresent(2);
+    m_doc->m_settings.m_bJap = false;
+    panel.SetJapaneseOption(false);
+    const wxImage image = Back();
+    EXPECT_EQ(PixelAt(image, 30, 104), kCollapsedBack) << "the toggle glyph is gone";
+    EXPECT_EQ(PixelAt(image, 106, 111), PlateColour(6));
+    EXPECT_EQ(PixelAt(image, 211, 111), PlateColour(2));
 }
 
 TEST_F(MessagePanelTest, HeldSpaceGoesOnWhenShownAndCutsABilingualRevealShort) {
@@ -508,6 +559,23 @@ TEST_F(MessagePanelVoiceTest, SpaceWaitsForThePlayingVoiceOnlyWithVoicesOn) {
     m_doc->m_pVoice.reset(); // the clip has ended
     panel.CheckSpaceKey();
     EXPECT_EQ(panel.GetState(), CMessagePanel::kGoOn);
+}
+
+TEST_F(MessagePanelVoiceTest, SpaceCutsABilingualRevealShortOnlyOnceTheVoiceHasEnded) {
+    CMessagePanel& panel = Create(true);
+    Click(30, 100);
+    ASSERT_TRUE(panel.IsBilingual());
+    m_doc->PlayVoice("000001", false);
+    ASSERT_TRUE(m_doc->m_pVoice && m_doc->m_pVoice->IsPlaying());
+    panel.ShowLine(0, 0, "", "Two words.");
+    m_space = true;
+    panel.RevealStep();
+    EXPECT_EQ(panel.GetState(), CMessagePanel::kRevealing) << "the clip still plays";
+    m_now += 5;
+    m_doc->m_pVoice.reset();
+    panel.RevealStep();
+    EXPECT_EQ(panel.GetState(), CMessagePanel::kGoOn);
+    EXPECT_EQ(panel.GetRevealChar(), 2);
 }
 
 } // namespace

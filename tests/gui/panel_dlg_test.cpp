@@ -239,7 +239,8 @@ TEST_F(PanelDlgTest, ButtonPattern) {
     EXPECT_EQ(map->drawn.size(), 4u);
 }
 
-TEST_F(PanelDlgTest, SecondPressOfADoubleClickIsAPress) {
+// Panels have no double-click handling unless they ask for it.
+TEST_F(PanelDlgTest, SecondPressOfADoubleClickIsNoPressByDefault) {
     PanelPtr map(res::IDD_MAP);
     ASSERT_TRUE(map->Create(nullptr));
     map->Show();
@@ -250,7 +251,7 @@ TEST_F(PanelDlgTest, SecondPressOfADoubleClickIsAPress) {
         event.SetEventObject(map.panel);
         map->ProcessWindowEvent(event);
     }
-    EXPECT_EQ(map->released, (std::vector<int>{1, 1}));
+    EXPECT_EQ(map->released, (std::vector<int>{1}));
 }
 
 TEST_F(PanelDlgTest, TopicSectionIsOnlyTouchedAtCreation) {

@@ -89,4 +89,14 @@ TEST_F(PhotoPanelTest, TabsTurnOnReleaseOverThePressedTabOnly) {
     EXPECT_TRUE(CameFrom(Back(), 4, 4, 4, 4));
 }
 
+TEST_F(PhotoPanelTest, SecondPressOfADoubleClickIsNoPress) {
+    // The second press may land on the neighbouring tab that the first click
+    // did not choose; it does not turn that tab either.
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DCLICK, {140, 10});
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {140, 10});
+    EXPECT_EQ(m_panel->GetTab(), 1);
+    EXPECT_EQ(Photo(), PhotoColour(0, 1));
+    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
+}
+
 } // namespace

@@ -75,6 +75,14 @@ TEST_F(ProfilePanelTest, LoadProfileShowsPageZeroWhateverWasShown) {
     EXPECT_TRUE(CameFrom(back, 11, 152, 11, 95));                     // the glyph over the page
 }
 
+TEST_F(ProfilePanelTest, MissingSheetKeepsThePreviousHeroinesSheet) {
+    m_panel->LoadProfile(2);
+    Click(m_panel.panel, {200, 10}); // tab 3
+    m_panel->LoadProfile(5);         // the archive has no sheet for heroine 5
+    EXPECT_EQ(m_panel->GetPage(), 0);
+    EXPECT_TRUE(ShowsPage(2, 0));
+}
+
 TEST_F(ProfilePanelTest, TabsMoveTheSelectedShapeAndLabel) {
     m_panel->LoadProfile(2);
     Click(m_panel.panel, {300, 20}); // tab 4
@@ -91,6 +99,24 @@ TEST_F(ProfilePanelTest, TabsMoveTheSelectedShapeAndLabel) {
     vlmtest::PressRelease(m_panel.panel, {10, 10}, {10, 100});
     EXPECT_EQ(m_panel->GetPage(), 4);
     EXPECT_TRUE(ShowsPage(2, 4));
+}
+
+TEST_F(ProfilePanelTest, APressedTabIsHeldByItsNumberZeroToFour) {
+    m_panel->LoadProfile(2);
+    Click(m_panel.panel, {200, 10}); // tab 3
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DOWN, {20, 10});
+    EXPECT_EQ(m_panel->GetPressedRect(), wxRect(5, 4, 60, 24));
+    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {20, 10});
+    EXPECT_EQ(m_panel->GetPage(), 0);
+    EXPECT_TRUE(ShowsPage(2, 0));
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DOWN, {300, 20});
+    EXPECT_EQ(m_panel->GetPressedRect(), wxRect(249, 4, 60, 24));
+    EXPECT_EQ(m_panel->GetPressedNumber(), 4);
+    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {300, 20});
+    EXPECT_EQ(m_panel->GetPage(), 4);
+    EXPECT_TRUE(m_panel->GetPressedRect().IsEmpty());
+    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
 }
 
 TEST_F(ProfilePanelTest, ExtensionShowsThePagesJapaneseBox) {

@@ -46,7 +46,6 @@ TEST(TextFontSettings, FaceCharSetAndHeightSwitchTogether) {
         EXPECT_EQ(GetTextCharSet(), c.charSet);
         EXPECT_EQ(GetTextFontHeight(), c.height);
     }
-    EXPECT_EQ(std::string("Courie").size(), 6u);
     SetJapaneseFont(false);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -23,6 +24,39 @@ void CreateWithBytes(CDibSurface& s, int width, int height, const std::vector<ui
     ASSERT_TRUE(s.Create(width, height, MakeDib24Info(width, height)));
     ASSERT_LE(bytes.size(), s.GetBitsSize());
     std::memcpy(s.GetPixelBytes(), bytes.data(), bytes.size());
+}
+
+// A surface is not usable as a plain bitmap object: a loader filling it
+// through CBitmap& (by assignment) would leave its pixel pointer on the
+// buffer the assignment freed.
+static_assert(!std::is_convertible_v<CDibSurface*, CBitmap*>);
+static_assert(!std::is_convertible_v<CDibSurface&, CBitmap&>);
+
+TEST(DibSurface, APictureTakenOverKeepsThePixelPointerValid) {
+    CDibSurface s;
+    CreateScreen(s);
+    const std::string picture = vlmtest::MakeBmp(
+        4, 2, 24, {}, [](int x, int) { return x == 0 ? 0x102030u : 0x405060u; }, 1);
+    CBitmap loaded;
+    ASSERT_TRUE(
+        ParseBitmapFile(reinterpret_cast<const uint8_t*>(picture.data()), picture.size(), loaded));
+    ASSERT_TRUE(s.AttachBitmap(std::move(loaded)));
+    EXPECT_FALSE(loaded.HasBitmap());
+    EXPECT_EQ(s.GetPixelBytes(), s.GetBits()) << "the surface points at its own pixels";
+    EXPECT_EQ(s.GetPixel(0, 1), 0x102030u);
+    s.Fill(0x010203);
+    EXPECT_EQ(s.GetPixel(3, 0), 0x010203u);
+
+    // A picture a surface cannot hold is refused and the surface kept.
+    const std::string indexed = vlmtest::MakeBmp(
+        2, 2, 8, {0x00FF00}, [](int, int) { return 0u; }, 1);
+    CBitmap eightBits;
+    ASSERT_TRUE(ParseBitmapFile(reinterpret_cast<const uint8_t*>(indexed.data()), indexed.size(),
+                                eightBits));
+    EXPECT_FALSE(s.AttachBitmap(std::move(eightBits)));
+    EXPECT_EQ(s.GetBitCount(), 24);
+    EXPECT_EQ(s.GetPixelBytes(), s.GetBits());
+    EXPECT_EQ(s.GetPixel(0, 0), 0x010203u);
 }
 
 TEST(DibSurface, NewSurfaceIsEmptyAndCreatedOneIsBlack) {
@@ -117,7 +151,8 @@ TEST(DibSurface, BlendMatchesSignedDivisionForEveryBytePair) {
             std::memset(target.GetPixelBytes() + i, t, 3);
             std::memset(source.GetPixelBytes() + i, s, 3);
         }
-    for (DibBlendPath path : {DibBlendPath::Best, DibBlendPath::Vector16, DibBlendPath::Scalar})
+    for (DibBlendPath path :
+         {DibBlendPath::Best, DibBlendPath::Vector32, DibBlendPath::Vector16, DibBlendPath::Scalar})
         for (int alpha : {0, 1, 2, 77, 128, 129, 255, 256}) {
             SetDibBlendPath(path);
             std::memset(out.GetPixelBytes(), 0xEE, out.GetBitsSize());
@@ -204,7 +239,9 @@ TEST(DibSurface, DrawBitmapCopiesTheTopLeftAndClips) {
     s.DrawBitmap(picture, -1, -1, 2, 2, 0, 2); // source corner before the picture
     EXPECT_EQ(s.GetPixel(1, 3), 0x101001u);
     EXPECT_EQ(s.GetPixel(0, 2), 0u);
+    const std::vector<uint8_t> before(s.GetBits(), s.GetBits() + s.GetBitsSize());
     s.DrawBitmap(picture, 0, 0, 3, 2, 100, 100); // wholly outside: nothing
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), s.GetBits()));
 }
 
 TEST(DibSurface, FillCopyAndImageKeepRowOrder) {
@@ -268,9 +305,9 @@ TEST(DibSurface, ReleaseAndDeleteLeaveAnEmptySurface) {
     EXPECT_EQ(s.GetPixelBytes(), nullptr);
     EXPECT_FALSE(s.HasBitmap());
     CreateScreen(s);
-    CBitmap& base = s;
-    base.DeleteObject();
+    s.DeleteObject();
     EXPECT_EQ(s.GetPixelBytes(), nullptr);
+    EXPECT_FALSE(s.IsCreated());
     s.Fill(0xFFFFFF); // no pixels: nothing happens
     CDibSurface other;
     CreateScreen(other);

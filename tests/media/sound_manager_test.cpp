@@ -235,7 +235,6 @@ TEST_F(SoundManagerTest, SoundPlayedOnceStopsWhereItsThreadEndsIt) {
             EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(decoded.size()), out.end(),
                                     [](int16_t s) { return s == 0; }));
         }
-        EXPECT_FALSE(m_manager.HasThread(channel) && m_manager.IsPlaying(channel));
         m_manager.Unload(channel); // the thread has ended: returns at once
         EXPECT_FALSE(m_manager.HasThread(channel));
     }

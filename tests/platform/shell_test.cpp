@@ -127,6 +127,26 @@ TEST_F(Shell, NoDataFolderNoRegistration) {
     unsetenv("XDG_DATA_HOME");
     unsetenv("HOME");
     EXPECT_FALSE(platform::RegisterDocumentType(SaveType("/x/Vosk")));
+    EXPECT_FALSE(
+        platform::InstallLauncher({"VLM Album", "velmora-vlmalbum.desktop", "/x/VLMAlbum"}));
+}
+
+TEST_F(Shell, MenuEntryStartsTheProgramAndIsRewrittenOnlyWhenItChanges) {
+    const platform::LauncherEntry entry{"VLM Album", "velmora-vlmalbum.desktop",
+                                        "/home/u/my games/VLMAlbum"};
+    ASSERT_TRUE(platform::InstallLauncher(entry));
+    const fs::path file = home.DataHome() / "applications" / "velmora-vlmalbum.desktop";
+    EXPECT_EQ(vlmtest::ReadFileBytes(file), "[Desktop Entry]\nType=Application\nName=VLM Album\n"
+                                            "Exec=\"/home/u/my games/VLMAlbum\"\n"
+                                            "Terminal=false\nCategories=Game;\n");
+    const auto written = fs::last_write_time(file);
+    ASSERT_TRUE(platform::InstallLauncher(entry));
+    EXPECT_EQ(fs::last_write_time(file), written);
+    EXPECT_FALSE(fs::exists(home.DataHome() / "mime"));
+    platform::LauncherEntry moved = entry;
+    moved.program = "/opt/vlm/VLMAlbum";
+    ASSERT_TRUE(platform::InstallLauncher(moved));
+    EXPECT_NE(vlmtest::ReadFileBytes(file).find("Exec=\"/opt/vlm/VLMAlbum\"\n"), std::string::npos);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Runs a built program as a child process, for tests of the command-line tools.
+// Runs built programs as child processes: the command-line tools to their end,
+// the desktop programs in the background.
 #pragma once
 
 #include <filesystem>
@@ -13,5 +14,27 @@ namespace vlmtest {
 // when it could not be started or did not exit normally.
 int RunProgram(std::vector<std::string> args, const std::filesystem::path& stdoutFile,
                const std::filesystem::path& stderrFile = {});
+
+// A program started in the background with the current environment, its
+// output thrown away; ended with SIGTERM (and waited for) when the object
+// goes, unless it has ended before.
+class ChildProcess {
+public:
+    explicit ChildProcess(std::vector<std::string> args);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    // True while the program runs.
+    bool Running();
+    // Sends SIGTERM and waits; the exit status, or -1 when it did not exit
+    // normally.
+    int Terminate();
+
+private:
+    int m_pid = -1;
+    int m_status = -1;
+};
 
 } // namespace vlmtest

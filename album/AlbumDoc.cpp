@@ -1,0 +1,46 @@
+#include "album/AlbumDoc.h"
+
+#include "core/PanelSlots.h"
+#include "core/VoskView.h"
+#include "media/DataFolder.h"
+#include "panels/AlbumPanel.h"
+#include "panels/IndexPanel.h"
+
+CAlbumDoc::CAlbumDoc() {
+    for (std::string& name : m_settings.m_strName)
+        name.clear();
+    for (std::string& name : m_settings.m_strNameJ)
+        name.clear();
+}
+
+bool CAlbumDoc::OnNewDocument() {
+    if (m_bFirstStart) {
+        m_bFirstStart = false;
+        if (g_pView)
+            g_pView->ShowPicture(GetDataPath() + "Bmp\\LOADBACK.BMP");
+        CreateAlbumPanels();
+    }
+    ReleaseMediaObjects();
+    // The index stays as it is; an open page closes.
+    if (m_pAlbumPanel)
+        m_pAlbumPanel->ScriptShow(SW_HIDE);
+    return true;
+}
+
+void CAlbumDoc::CreateAlbumPanels() {
+    for (const PanelSlot& slot : PanelSlots()) {
+        if (!slot.get || !slot.create || slot.get(*this))
+            continue;
+        slot.create(*this, nullptr);
+        CPanelDlg* panel = slot.get(*this);
+        if (panel && panel == m_pIndexPanel)
+            panel->Show();
+    }
+}
+
+void CAlbumDoc::Serialize(const std::string& /*path*/, bool /*storing*/) {}
+
+void CAlbumDoc::OnMainWindowActivated() {
+    if (m_pAlbumPanel)
+        m_pAlbumPanel->SetPage(m_pAlbumPanel->GetPage());
+}

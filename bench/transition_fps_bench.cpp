@@ -1,0 +1,118 @@
+// Frame rate and processor time of the main view's cross-fades as the game
+// runs them: the game's own application object and idle handler in a real
+// main loop (with its sleeps between passes), a shown frame holding the view,
+// and fades of one second on the real tick count. Counts the idle passes that
+// blended and the paints of the view during each fade, and the CPU time of
+// the whole program. Needs a display (run under xvfb-run).
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+#include "core/VoskApp.h"
+#include "core/VoskDoc.h"
+#include "core/VoskView.h"
+#include "platform/TickCount.h"
+
+namespace {
+
+constexpr uint32_t kFadeMs = 1000;
+constexpr int kFades = 5;
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the fades one after another inside the application's main loop.
+class FadeRun {
+public:
+    FadeRun(CVoskApp& app, CVoskView& view) : m_app(app), m_view(view) {
+        app.Bind(wxEVT_IDLE, &FadeRun::OnIdle, this);
+        view.Bind(wxEVT_PAINT, &FadeRun::OnPaint, this);
+        m_next.Bind(wxEVT_TIMER, &FadeRun::OnTimer, this);
+    }
+    void Start() { m_next.StartOnce(300); }
+
+private:
+    void OnIdle(wxIdleEvent& event) {
+        event.Skip();
+        if (m_view.IsBusy())
+            ++m_passes;
+        else if (m_running)
+            Finish();
+    }
+    void OnPaint(wxPaintEvent& event) {
+        event.Skip();
+        if (m_running)
+            ++m_paints;
+    }
+    void OnTimer(wxTimerEvent&) {
+        m_passes = 0;
+        m_paints = 0;
+        m_running = true;
+        m_cpu = CpuSeconds();
+        m_start = platform::GetTickCount();
+        m_view.FadeToWhite(kFadeMs);
+        wxWakeUpIdle();
+    }
+    void Finish() {
+        m_running = false;
+        const double seconds = platform::TicksSince(m_start, platform::GetTickCount()) / 1000.0;
+        std::printf("fade %d: %.3f s, %d blended passes (%.0f per second), %d paints (%.0f per "
+                    "second), CPU %.0f %% of one core\n",
+                    m_fade + 1, seconds, m_passes, m_passes / seconds, m_paints, m_paints / seconds,
+                    100.0 * (CpuSeconds() - m_cpu) / seconds);
+        m_view.ClearToWhite();
+        if (++m_fade < kFades)
+            m_next.StartOnce(300);
+        else
+            m_app.ExitMainLoop();
+    }
+
+    CVoskApp& m_app;
+    CVoskView& m_view;
+    wxTimer m_next;
+    bool m_running = false;
+    int m_fade = 0;
+    int m_passes = 0;
+    int m_paints = 0;
+    double m_cpu = 0;
+    uint32_t m_start = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 1;
+    }
+    auto* app = new CVoskApp; // owned by wxWidgets from here on
+    wxApp::SetInstance(app);
+    if (!wxEntryStart(argc, argv))
+        return 1;
+    {
+        CVoskDoc doc;
+        doc.m_nMode = -1; // no mode step: only the view moves
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "fades", wxDefaultPosition, wxSize(700, 560));
+        auto* view = new CVoskView();
+        view->Create(frame);
+        frame->Show();
+        FadeRun run(*app, *view);
+        run.Start();
+        app->MainLoop();
+        frame->Destroy();
+    }
+    wxEntryCleanup();
+    return 0;
+}
