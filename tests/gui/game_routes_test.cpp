@@ -3,6 +3,7 @@
 // heroine and takes her to the festival, a route that never goes out, and a
 // route with a date day. Each checks what the route must leave behind.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -124,7 +125,9 @@ protected:
             EXPECT_GE(doc.m_score[h], 5 * VisitsOf(h)) << h;
         }
 
-        const cg::Record record = cg::ReadRecord();
+        const std::optional<cg::Record> read = cg::ReadRecord();
+        ASSERT_TRUE(read.has_value()) << "the settings store could not be read";
+        const cg::Record& record = *read;
         EXPECT_TRUE(cg::IsValid(record));
         for (int h = 0; h < kHeroines; ++h) {
             const int seen =
