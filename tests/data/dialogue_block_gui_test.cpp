@@ -66,7 +66,7 @@ TEST_F(DemoBlock, FirstVisitRunsFromItsHeaderToItsEnd) {
     doc.m_nHeroine = 0;
     ASSERT_TRUE(doc.LoadScript(script::DayScriptName(0, 0), doc.m_scripts[0]));
     CScriptList& list = doc.m_scripts[0];
-    std::string block = "VISIT0";
+    std::string block = "S1";
     list.JumpToBlock(block);
     ASSERT_FALSE(block.empty()) << "the demo day script holds the first visit";
 

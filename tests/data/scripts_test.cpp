@@ -220,6 +220,7 @@ TEST(DemoScripts, TextEntriesHaveAKnownSpeakerAndBothLanguages) {
     std::vector<std::string> speakers;
     for (const cast::Character& c : cast::kCharacters)
         speakers.push_back(J(c.givenJ));
+    int withoutEnglish = 0;
     for (const std::string& name : AllScriptNames()) {
         CScriptList list = Load(name);
         const std::vector<std::string> lines(list.GetLines().begin(), list.GetLines().end());
@@ -236,12 +237,19 @@ TEST(DemoScripts, TextEntriesHaveAKnownSpeakerAndBothLanguages) {
             EXPECT_TRUE(known) << name << ": " << lines[i];
             EXPECT_FALSE(IsCommandLine(jp) || MbContains(jp, script::kOpenBracket))
                 << name << ": " << jp;
+            EXPECT_TRUE(platform::IsCp932LeadByte(uint8_t(jp[0]))) << name << ": " << jp;
+            // An entry may leave out its English line when a command follows,
+            // which the interpreter shows as an empty English text.
+            if (en.rfind(J("□"), 0) == 0) {
+                ++withoutEnglish;
+                continue;
+            }
             EXPECT_FALSE(IsCommandLine(en) || MbContains(en, script::kOpenBracket))
                 << name << ": " << en;
-            EXPECT_TRUE(platform::IsCp932LeadByte(uint8_t(jp[0]))) << name << ": " << jp;
             EXPECT_TRUE(IsPlainEnglish(en)) << name << ": " << en;
         }
     }
+    EXPECT_GT(withoutEnglish, 0) << "no entry shows an empty English line";
 }
 
 // The main scene a heroine's script picks on a day, given her day flags.
@@ -263,15 +271,33 @@ std::string MainScene(int h, int d, const std::map<int, int>& flagsByDay) {
     return script::EvaluateConditions(list, context);
 }
 
+// Visits on the first n days of a heroine's calendar.
+std::map<int, int> Visits(int n, int from = 0) {
+    std::map<int, int> flags;
+    for (int d = from; d < from + n; ++d)
+        flags[d] = 0x80;
+    return flags;
+}
+
+// The scenes chosen on two days between which her visit days go up by one:
+// a stage's two scenes take turns.
+std::set<std::string> OnTwoDays(int h, int d, const std::map<int, int>& flags) {
+    return {MainScene(h, d, flags), MainScene(h, d + 1, flags)};
+}
+
 TEST(DemoScripts, MainSceneFollowsHowWellThePlayerKnowsHer) {
-    const int h = 3, d = 10;
-    EXPECT_EQ(MainScene(h, d, {}), "VISIT0");               // never met
-    EXPECT_EQ(MainScene(h, d, {{d, 0x08 | 0x02}}), "DATE"); // a booked date today
-    EXPECT_EQ(MainScene(h, d, {{2, 0x80}}), "VISIT1");      // met once (even day)
-    EXPECT_EQ(MainScene(h, d + 1, {{2, 0x80}}), "VISIT2");  // met once (odd day)
-    EXPECT_EQ(MainScene(h, d, {{2, 0x80}, {4, 0x80}, {7, 0x80}}),
-              "VISIT2");                               // well known, d % 3 == 1
-    EXPECT_EQ(MainScene(h, d, {{d, 0x80}}), "VISIT0"); // today's visit is not "before"
+    const int h = 3;                       // open on days 11, 16 and 22, none of them a date day
+    EXPECT_EQ(MainScene(h, 10, {}), "S1"); // never met
+    EXPECT_EQ(MainScene(h, 10, {{10, 0x80}}), "S1"); // today's visit is not "before"
+    using Scenes = std::set<std::string>;
+    EXPECT_EQ(OnTwoDays(h, 11, {{2, 0x80}}), (Scenes{"S2", "S3"})); // acquaintance
+    EXPECT_EQ(OnTwoDays(h, 11, Visits(4)), (Scenes{"S4", "S5"}));   // friendship
+    EXPECT_EQ(OnTwoDays(h, 16, Visits(9)), (Scenes{"S6", "S7"}));   // confidence
+    EXPECT_EQ(OnTwoDays(h, 22, Visits(15)), (Scenes{"S7", "S8"}));  // the confession
+    // A booked date today: the first one, or a later one after an earlier date.
+    EXPECT_EQ(MainScene(h, 13, {{13, 0x08 | 0x02}}), "DATE1");
+    EXPECT_EQ(MainScene(h, 13, {{5, 0x08 | 0x02}, {13, 0x08 | 0x02}}), "DATE2");
+    EXPECT_EQ(MainScene(h, 5, {{5, 0x08 | 0x02}}), "DATE1");
 }
 
 TEST(DemoScripts, DatesBookOnlyTheWeekendTheLeavePanelGuards) {
@@ -290,6 +316,8 @@ TEST(DemoScripts, DatesBookOnlyTheWeekendTheLeavePanelGuards) {
                 }
                 ASSERT_GE(n, 1);
                 ASSERT_LE(n, 5);
+                // date days are found when a day starts: today's is too late
+                EXPECT_NE(d, 26) << "heroine " << h << " books on the last Saturday";
                 const int day = booked[n - 1];
                 const bool guarded = d <= 4    ? (day == 5 || day == 6)
                                      : d == 5  ? day == 6
@@ -297,7 +325,7 @@ TEST(DemoScripts, DatesBookOnlyTheWeekendTheLeavePanelGuards) {
                                      : d <= 19 ? day == 20
                                                : day == 26;
                 EXPECT_TRUE(guarded) << "heroine " << h << " day " << d << " books day " << day;
-                EXPECT_GE(day, d);
+                EXPECT_GT(day, d) << "heroine " << h << " day " << d;
             }
         }
 }
@@ -361,8 +389,15 @@ TEST(DemoScripts, EverySectionAndCommandWordIsUsed) {
         "□ＰＳＴ", "□ＳＥＶ", "□ＶＳＴ", "□ＥＸＴ", "［スクリプト："};
     for (const char* w : words)
         EXPECT_TRUE(MbContains(all, J(w))) << "never used: " << w;
-    for (const char* e : {"通常", "笑顔", "驚き", "真剣", "困り", "悲しい", "はじらい", "キス"})
+    for (const char* e : {"通常", "笑顔", "怒り", "驚き", "真剣", "困り", "悲しい", "Ｈ１",
+                          "はじらい", "キス", "Ｈ２", "Ｈ３"})
         EXPECT_TRUE(MbContains(all, J(e))) << "no face for " << e;
+    // speaker tags in each of the three bracket pairs, on text lines
+    for (const char* pair : {"］\n", "」［", "】［"})
+        EXPECT_TRUE(MbContains(all, J(pair))) << "no speaker tag closed by " << pair;
+    // the family-name and the parenthesised keys of the name table
+    for (const char* key : {"大河内", "（椿）"})
+        EXPECT_TRUE(MbContains(all, J(key))) << "no text names " << key;
 }
 
 } // namespace
@@ -391,9 +426,10 @@ TEST(DemoScripts, TextsFitTheBoxesThatShowThem) {
             ASSERT_TRUE(script::ScanDaySignText(text, sign));
             EXPECT_LE(sign.m_strEnglish.size(), 3u * 41) << name;
             CScriptList list = Load(name);
-            std::string record;
-            if (script::FindSection(list, script::kSecRecord, record) ==
-                script::ValueKind::Absolute) {
+            bool hasRecord = false;
+            for (const std::string& record : SectionValues(list, script::kSecRecord, hasRecord)) {
+                if (record.empty())
+                    continue; // nothing to record before they have met
                 const size_t colon = platform::MbFind(record, script::kColon);
                 ASSERT_NE(colon, std::string::npos) << name;
                 // the diary splits at the first colon: a second one would put

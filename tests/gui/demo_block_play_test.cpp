@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(DemoBlockPlayTest, FirstVisitAsksAChoiceAndShowsItsPicture) {
-    Open(0, 0, "VISIT0");
+    Open(0, 0, "S1");
     const int steps = PlayBlock(1);
     EXPECT_LT(steps, 5000);
     EXPECT_EQ(m_answers, 1);
@@ -133,13 +133,13 @@ TEST_F(DemoBlockPlayTest, AnInvitationBooksTheWeekendAndTheDatePlaysItsCards) {
     EXPECT_EQ(m_doc->m_dayFlags[3][6], 0x0A);
     EXPECT_EQ(m_doc->m_dayFlags[3][5], 0);
 
-    // The date itself, on day 5: an afternoon card to begin, an evening one
-    // to end.
-    Open(0, 5, "DATE");
+    // The first date itself, on day 5: an afternoon card to begin, an
+    // evening one near its end.
+    Open(0, 5, "DATE1");
     EXPECT_LT(PlayBlock(0), 5000);
     EXPECT_EQ(m_doc->m_strMusic, "BGM_11.ogg");
-    EXPECT_EQ(m_doc->m_dayFlags[0][5], 0x0A | 0x04 | 0x01);
-    for (int number : {3, 4, 25}) {
+    EXPECT_EQ(m_doc->m_dayFlags[0][5], 0x0A | 0x04);
+    for (int number : {3, 4}) {
         int slot = 0;
         while (album::g_aCgOrder[0][slot] != number)
             ++slot;
@@ -147,6 +147,16 @@ TEST_F(DemoBlockPlayTest, AnInvitationBooksTheWeekendAndTheDatePlaysItsCards) {
     }
     EXPECT_EQ(m_doc->m_score[0], 10);
     EXPECT_FALSE(m_doc->m_pAnnouncePanel->IsShown());
+    EXPECT_EQ(m_doc->m_cmdState.GetState(), 0);
+
+    // A later date ends with a kiss.
+    Open(0, 13, "DATE2");
+    EXPECT_LT(PlayBlock(0), 5000);
+    EXPECT_EQ(m_doc->m_dayFlags[0][13] & (0x04 | 0x01), 0x04 | 0x01);
+    int kissSlot = 0;
+    while (album::g_aCgOrder[0][kissSlot] != 25)
+        ++kissSlot;
+    EXPECT_EQ(m_doc->m_cgSeen[0][kissSlot], 1);
     EXPECT_EQ(m_doc->m_cmdState.GetState(), 0);
 }
 

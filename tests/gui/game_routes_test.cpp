@@ -3,6 +3,7 @@
 // heroine and takes her to the festival, a route that never goes out, and a
 // route with a date day. Each checks what the route must leave behind.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "panels/MapPanel.h"
 #include "panels/PhotoPanel.h"
 #include "panels/ProfilePanel.h"
+#include "platform/CodePage.h"
+#include "res/Cast.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/support/AutoPlayer.h"
 #include "tests/support/TestHome.h"
@@ -80,6 +83,30 @@ protected:
         return visits;
     }
 
+    // The record a day script gives for heroine h: its unconditional value,
+    // or the row its conditions choose. They count only days before the
+    // record's own, whose flags the game has not changed since it was
+    // stored.
+    std::string RecordOf(int h, CScriptList& script) const {
+        std::string value;
+        const script::ValueKind kind = script::FindSection(script, script::kSecRecord, value);
+        EXPECT_TRUE(kind == script::ValueKind::Absolute || kind == script::ValueKind::Conditional);
+        if (kind != script::ValueKind::Conditional)
+            return value;
+        script::ConditionContext context;
+        context.dayFlags = [this](int who, int day) {
+            return who < kHeroines ? Doc().m_dayFlags[who][day] : 0;
+        };
+        context.characterOf = [h](std::string_view initial) {
+            for (int i = 0; i < cast::kCharacterCount; ++i)
+                if (platform::MbContains(
+                        initial, *platform::Utf8ToCp932(cast::kCharacters[size_t(i)].initial)))
+                    return i;
+            return h;
+        };
+        return script::EvaluateConditions(script, context);
+    }
+
     // What every route leaves: the last day reached, every day with its
     // record for every heroine, scores of at least five per visit, seen
     // slots recorded for the album viewer, the ending screen at its end.
@@ -107,16 +134,15 @@ protected:
             int d = 0;
             for (const std::string& record : doc.m_records[h].GetLines()) {
                 ASSERT_TRUE(game->Doc()->LoadScript("SC" + Two(h) + DateCode(d), script));
-                std::string value;
-                ASSERT_EQ(script::FindSection(script, script::kSecRecord, value),
-                          script::ValueKind::Absolute);
-                EXPECT_EQ(record, value) << "heroine " << h << " day " << d;
+                EXPECT_EQ(record, RecordOf(h, script)) << "heroine " << h << " day " << d;
                 ++d;
             }
             EXPECT_GE(doc.m_score[h], 5 * VisitsOf(h)) << h;
         }
 
-        const cg::Record record = cg::ReadRecord().value();
+        const std::optional<cg::Record> read = cg::ReadRecord();
+        ASSERT_TRUE(read.has_value()) << "the settings store could not be read";
+        const cg::Record& record = *read;
         EXPECT_TRUE(cg::IsValid(record));
         for (int h = 0; h < kHeroines; ++h) {
             const int seen =

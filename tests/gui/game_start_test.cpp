@@ -229,6 +229,8 @@ TEST_F(GameStart, NameDialogThenTitleThenSlideshowAndSettingsAtExit) {
     now += 2000;
     RunLoop(200);
     EXPECT_EQ(g_pDoc->m_pTitle, nullptr) << "the title started inside a nested loop";
+    // The new game's first transition has to end before the title steps.
+    now += 5000;
     Pump(100);
     ASSERT_NE(g_pDoc->m_pTitle, nullptr);
 

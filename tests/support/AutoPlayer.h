@@ -152,6 +152,9 @@ public:
         m_template->DeleteDocument();
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessPendingEvents();
+        // The frame's deletion waits for idle time; it has to happen while
+        // the template whose handlers the frame calls on its way out lives.
+        wxTheApp->ProcessIdle();
         platform::SetTickSource(nullptr);
         SetDataPath("");
     }

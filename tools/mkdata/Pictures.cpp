@@ -597,7 +597,7 @@ void AnnounceSheet(Canvas& c) {
         c.Text({b.x + 4, b.y, 128, b.h}, DateText(d),
                {12, d % 7 == 6 ? Rgb::Hex(0xC62828) : kInk, Align::Left, true});
     }
-    const char* kinds[] = {"Afternoon", "Evening",   "Night",     "Late night",
+    const char* kinds[] = {"Daytime",   "Evening",   "Night",     "Late night",
                            "1st visit", "2nd visit", "3rd visit", "Epilogue"};
     for (int k = 0; k < 8; ++k) {
         const Box b{k < 4 ? 0.0 : 116.0, 443 + 22.0 * (k % 4), 116, 22};

@@ -103,6 +103,20 @@ std::vector<Values> ReadHeroines(const std::string& dir) {
         const bool evening = v["EVENING"] == "yes";
         v["DATESTART"] = evening ? "□ＥＶＧ" : "□ＡＦＴ";
         v["DATEEND"] = evening ? "□ＭＩＤ" : "□ＥＶＨ";
+        // How she addresses the player, and what she says to the last
+        // invitations, unless her section says otherwise.
+        v.emplace("KUN", "くん");
+        const std::string player = std::string(cast::kGivenPlaceholder) + v["KUN"];
+        v.emplace("S6OPENJ", "ねえ、" + player + "。ちょっと聞いてくれる？");
+        v.emplace("S6OPEN", "Hey, 拓海. Will you hear me out for a moment?");
+        v.emplace("S8OPENJ", player + "。今日は大事な話があるの。");
+        v.emplace("S8OPEN", "拓海. There's something important I have to tell you.");
+        v.emplace("TOMORROWJ", "明日は夏祭りだね。また会えるといいな。");
+        v.emplace("TOMORROW", "The festival's tomorrow. I hope I'll see you.");
+        v.emplace("FESTNOJ", "ごめんね、今夜は家族と行く約束なの。誘ってくれてありがとう。");
+        v.emplace("FESTNO", "Sorry, I promised to go with my family. Thank you for asking.");
+        v.emplace("FESTYESJ", "……うん。ずっと、誘ってくれるのを待ってた。");
+        v.emplace("FESTYES", "...Yes. I was hoping you would ask.");
     }
     return heroines;
 }
@@ -209,6 +223,35 @@ private:
         return b;
     }
 
+    // The speaker line of an entry: "name:expression" in ［］, or a tag in 「」
+    // or 【】 followed by a note, which goes into ［］ so that the line is a
+    // text line.
+    std::string SpeakerLine(const std::string& field, int* who, const std::string& where) const {
+        std::string tag = field, open = "［", close = "］", note;
+        for (const auto& pair : {std::pair<std::string, std::string>{"「", "」"}, {"【", "】"}})
+            if (field.rfind(pair.first, 0) == 0) {
+                const size_t end = field.find(pair.second);
+                if (end == std::string::npos || end + pair.second.size() == field.size())
+                    throw SourceError(where + ": a bracketed speaker needs its closer and a note");
+                open = pair.first;
+                close = pair.second;
+                tag = field.substr(open.size(), end - open.size());
+                note = "［" + Trim(field.substr(end + close.size())) + "］";
+            }
+        std::string speaker = tag, expression;
+        const size_t colon = speaker.find(':');
+        if (colon != std::string::npos) {
+            expression = speaker.substr(colon + 1);
+            speaker = speaker.substr(0, colon);
+        }
+        *who = SpeakerOf(speaker);
+        if (*who < 0)
+            throw SourceError(where + ": unknown speaker " + speaker);
+        if (!expression.empty() && !IsExpression(expression))
+            throw SourceError(where + ": unknown expression " + expression);
+        return open + speaker + (expression.empty() ? "" : "：" + expression) + close + note;
+    }
+
     void Entry(const std::string& body, const std::string& where) {
         const std::vector<std::string> f = SplitBars(body);
         if (f.size() < 3 || f.size() > 4)
@@ -217,71 +260,222 @@ private:
         // would take the next script line as its text.
         if (f[1].empty() || f[2].empty())
             throw SourceError(where + ": a text entry needs its Japanese and English line");
-        std::string speaker = f[0], expression;
-        const size_t colon = speaker.find(':');
-        if (colon != std::string::npos) {
-            expression = speaker.substr(colon + 1);
-            speaker = speaker.substr(0, colon);
-        }
-        const int who = SpeakerOf(speaker);
-        if (who < 0)
-            throw SourceError(where + ": unknown speaker " + speaker);
-        if (!expression.empty() && !IsExpression(expression))
-            throw SourceError(where + ": unknown expression " + expression);
-        Emit("［" + speaker + (expression.empty() ? "" : "：" + expression) + "］");
+        int who = -1;
+        Emit(SpeakerLine(f[0], &who, where));
         Emit(f[1]);
-        Emit(f[2]);
+        // "-": no English line; the next line must be a command, which the
+        // interpreter then recognises and shows as an empty English text.
+        const bool english = f[2] != "-";
+        if (english)
+            Emit(f[2]);
+        else
+            m_needCommand = where;
         if (m_voiced) {
-            m_voices->push_back(
-                {m_heroine, Digits(m_next), who, SpokenEnglish(f[2]), f.size() == 4 ? f[3] : f[1]});
+            m_voices->push_back({m_heroine, Digits(m_next), who, english ? SpokenEnglish(f[2]) : "",
+                                 f.size() == 4 ? f[3] : f[1]});
             ++m_next;
         }
     }
 
-    void Emit(const std::string& s) { m_out += s + "\r\n"; }
+    void Emit(const std::string& s) {
+        if (!m_needCommand.empty() && s.rfind("□", 0) != 0)
+            throw SourceError(m_needCommand + ": an entry without English must precede a command");
+        m_needCommand.clear();
+        m_out += s + "\r\n";
+    }
 
     int m_heroine, m_voiceBase;
     std::vector<VoiceLine>* m_voices;
     bool m_voiced = false;
     int m_next = 0;
+    std::string m_needCommand; // where an entry without its English line stands
     std::string m_out;
 };
 
-// Four week masks selecting the days for which pick(d) holds.
-template <class Pick> std::string Weeks(Pick pick) {
+// Days that a date appointment can book.
+bool IsDateDay(int d) {
+    return d == 5 || d == 6 || d == 13 || d == 20 || d == 26;
+}
+
+// Which day flags a heroine can carry on which day: visits need her open on
+// the availability table; going out and the same-day event follow a visit or
+// a date day; the date flags belong to date days, the kiss to a later date.
+struct Calendar {
+    bool open[cast::kHeroineCount][kDays] = {};
+
+    bool CanSet(int h, int d, int bit) const {
+        switch (bit) {
+        case 0x80:
+            return open[h][d];
+        case 0x08:
+        case 0x40:
+            return open[h][d] || IsDateDay(d);
+        case 0x02:
+        case 0x04:
+            return IsDateDay(d);
+        case 0x01:
+            return IsDateDay(d) && d > 5;
+        default:
+            return false;
+        }
+    }
+};
+
+// Four week masks selecting the days for which pick(d) holds, each after sep.
+template <class Pick> std::string Weeks(Pick pick, const std::string& sep = kSpace) {
     std::string s;
     for (int w = 0; w < 4; ++w) {
-        s += kSpace;
+        s += sep;
         for (int i = 0; i < 7; ++i)
             s += pick(w * 7 + i) ? '1' : '0';
     }
     return s;
 }
 
-std::string Check(const Values& v, const std::string& weeks, int threshold, const char* mask,
-                  const char* rest) {
-    return "□ＣＨＫ　" + v.at("I") + weeks + kSpace + std::to_string(threshold) + kSpace + mask +
-           kSpace + rest + "\r\n";
+// One condition line: whose flags, the days, the threshold, the flag bits
+// and whether any of them is enough (OR) or all are needed (AND).
+struct Cond {
+    int who;
+    std::vector<bool> days;
+    int threshold;
+    int bits;
+    bool any;
+    std::string note;
+    std::string sep = kSpace; // separator between the fields
+};
+
+std::string CheckLine(const Cond& c) {
+    std::string mask;
+    for (int b = 7; b >= 0; --b)
+        if (c.bits >> b || b == 0)
+            mask += (c.bits >> b & 1) ? '1' : '0';
+    return "□ＣＨＫ" + c.sep + cast::kCharacters[size_t(c.who)].initial +
+           Weeks([&c](int k) { return c.days[size_t(k)]; }, c.sep) + c.sep +
+           std::to_string(c.threshold) + c.sep + mask + c.sep + (c.any ? "ＯＲ " : "ＡＮＤ ") +
+           c.note + "\r\n";
+}
+
+// Whether the condition can hold in some game: enough selected days on
+// which its flags can be set.
+bool CanHold(const Calendar& cal, const Cond& c) {
+    int days = 0;
+    for (int k = 0; k < kDays; ++k) {
+        if (!c.days[size_t(k)])
+            continue;
+        bool all = true, some = false;
+        for (int b = 1; b <= 0x80; b <<= 1)
+            if (c.bits & b) {
+                const bool set = cal.CanSet(c.who, k, b);
+                all = all && set;
+                some = some || set;
+            }
+        days += (c.any ? some : all) ? 1 : 0;
+    }
+    return days >= c.threshold;
+}
+
+template <class Pick> std::vector<bool> Days(Pick pick) {
+    std::vector<bool> days(kDays);
+    for (int k = 0; k < kDays; ++k)
+        days[size_t(k)] = pick(k);
+    return days;
 }
 
 std::string Abs(const std::string& value) {
     return "□ＡＢＳ　" + value + "\r\n";
 }
 std::string Row(const std::string& value) {
-    return "□ＴＢＬ　" + value + "\r\n";
+    return value.empty() ? "□ＴＢＬ\r\n" : "□ＴＢＬ　" + value + "\r\n";
 }
+
+// A section value from the conditions that can hold (the others are left
+// out, as they would always fail): the condition lines and one row per set
+// of failed conditions, or an unconditional value when none is left. pick
+// gets the names of the conditions that hold.
+class Table {
+public:
+    explicit Table(const Calendar& cal) : m_cal(cal) {}
+
+    void Add(const std::string& name, const Cond& c) {
+        if (c.threshold == 0 || CanHold(m_cal, c))
+            m_conds.push_back({name, c});
+    }
+
+    template <class Pick> std::string Value(Pick pick) const {
+        if (m_conds.empty())
+            return Abs(pick([](const std::string&) { return false; }));
+        std::string s;
+        for (const auto& c : m_conds)
+            s += CheckLine(c.second);
+        const unsigned all = (1u << m_conds.size()) - 1;
+        for (unsigned failed = 0; failed <= all; ++failed) {
+            const unsigned holding = all & ~failed;
+            s += Row(pick([this, holding](const std::string& name) {
+                for (size_t k = 0; k < m_conds.size(); ++k)
+                    if (m_conds[k].first == name)
+                        return (holding >> k & 1u) != 0;
+                return false;
+            }));
+        }
+        return s;
+    }
+
+private:
+    const Calendar& m_cal;
+    std::vector<std::pair<std::string, Cond>> m_conds;
+};
 
 struct Fortune {
     std::string japanese, english;
 };
 
-std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune>& fortunes) {
+// Visits made before each stage of the relationship begins: acquaintance,
+// friendship, confidence, confession (before them, the first meeting).
+constexpr int kStageVisits[] = {1, 4, 9, 15};
+
+// The main scene of a visit: the stage by the visits before today, the two
+// scenes of a stage taking turns; on a date day the date, the
+// first or a later one.
+std::string VisitSection(int h, int d, const Calendar& cal) {
+    auto today = [d](int k) { return k == d; };
+    auto before = [d](int k) { return k < d; };
+    Table t(cal);
+    if (IsDateDay(d)) {
+        t.Add("date", {h, Days(today), 1, 0x08, false, "out together today"});
+        t.Add("dated", {h, Days(before), 1, 0x02, false, "a date booked before"});
+    }
+    static const char* const kStage[] = {"stage1", "stage2", "stage3", "stage4"};
+    for (int i = 0; i < 4; ++i)
+        t.Add(kStage[i], {h, Days(before), kStageVisits[i], 0x80, false,
+                          "visited " + std::to_string(kStageVisits[i])});
+    // The scenes of a stage take turns by her days open for visits so far
+    // (date days aside, which a devoted player spends on dates), so that a
+    // player who sees her whenever he can never meets one scene twice in a row.
+    int visitDays = 0;
+    for (int k = 0; k < d; ++k)
+        visitDays += cal.open[h][k] && !IsDateDay(k);
+    const bool even = visitDays % 2 == 0;
+    return t.Value([even](auto holds) -> std::string {
+        if (holds("date"))
+            return holds("dated") ? "DATE2" : "DATE1";
+        int stage = 0;
+        while (stage < 4 && holds(kStage[stage]))
+            ++stage;
+        static const char* const kEven[] = {"S1", "S2", "S4", "S6", "S8"};
+        static const char* const kOdd[] = {"S1", "S3", "S5", "S7", "S7"};
+        return (even ? kEven : kOdd)[stage];
+    });
+}
+
+std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune>& fortunes,
+                        const Calendar& cal) {
     auto today = [d](int k) { return k == d; };
     auto before = [d](int k) { return k < d; };
     const std::string& name = v.at("EN");
     std::string s = "□ＲＥＭ　" + name + ", day " + std::to_string(d) + "\r\n";
-    // Day signs for the diary.
-    const bool love = (d + h) % 5 == 0, dating = d % 7 >= 5, mating = (d * 7 + h) % 9 == 0;
+    // Day signs for the diary: dating only on the days a date can be booked for.
+    const bool love = (d + h) % 5 == 0, dating = IsDateDay(d) && (d + h) % 2 == 0,
+               mating = (d * 7 + h) % 9 == 0;
     s += "◆記号\r\n";
     s += std::string("愛情　") + (love ? "ＯＮ" : "ＯＦＦ") + "\r\n";
     s += std::string("交際　") + (dating ? "ＯＮ" : "ＯＦＦ") + "\r\n";
@@ -289,72 +483,140 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
     const Fortune& f = fortunes[size_t(d * 5 + h * 3) % fortunes.size()];
     s += "◆占い\r\n" + Fill(f.japanese, v, "fortunes.txt") + "\r\n" +
          Fill(f.english, v, "fortunes.txt") + "\r\n";
-    // The diary's record of the day.
-    static const char* const recordsJ[] = {"{PLACEJ}で{N}を見かけた。",
-                                           "{N}は{HOBBYJ}に夢中だった。", "{N}と少しだけ話した。",
-                                           "{N}の好きなものは{LIKEJ}。"};
-    static const char* const recordsE[] = {"Saw {N} at the {PLACE}.", "{N} was busy with {HOBBY}.",
-                                           "Had a short talk with {N}.", "{N} likes: {LIKE}"};
-    s += "◆記録\r\n" +
-         Abs(Fill(recordsJ[d % 4], v, "record") + "：" + Fill(recordsE[d % 4], v, "record"));
-    // Opening of the day: one heroine on every other day, each of them in turn.
-    s += "◆前編\r\n" + Abs(d % 2 == 0 && (d / 2 * 5) % 12 == h ? "OPEN" : "ＦＡＬＳＥ");
-    // Main scene: the date on a date day, else a visit by how well they know each other.
-    s += "◆本編\r\n";
-    s += Check(v, Weeks(today), 1, "1000", "ＡＮＤ out together today");
-    s += Check(v, Weeks(before), 1, "10000000", "ＡＮＤ visited before");
-    s += Check(v, Weeks(before), 3, "10000000", "ＡＮＤ visited three times");
-    const std::string later = d % 3 == 0 ? "VISIT1" : d % 3 == 1 ? "VISIT2" : "VISIT3";
-    const std::string rows[8] = {
-        "DATE", later, "DATE", "VISIT0", "DATE", d % 2 ? "VISIT2" : "VISIT1", "DATE", "VISIT0"};
-    for (const std::string& r : rows)
-        s += Row(r);
+    // The diary's record, written at the start of the day: what the player
+    // knows of her so far; nothing before they have met.
+    Table record(cal);
+    record.Add("met", {h, Days(before), 1, 0x80, false, "met"});
+    record.Add("kissed", {h, Days(before), 1, 0x01, false, "kissed"});
+    record.Add("friends", {h, Days(before), 6, 0x80, false, "seen six times"});
+    s += "◆記録\r\n" + record.Value([&v](auto holds) -> std::string {
+        if (!holds("met"))
+            return "";
+        const char* text = holds("kissed") ? "{N}とキスをした。：{N} and I kissed."
+                           : holds("friends")
+                               ? "{N}とすっかり仲良くなった。：{N} and I are good friends now."
+                               : "{PLACEJ}で{N}と知り合った。：Met {N} at the {PLACE}.";
+        return Fill(text, v, "record");
+    });
+    // Opening of the day: on every third day by turns, for a heroine met twice
+    // before; warmer once they have been on a date. (Fields split by spaces.)
+    Table opening(cal);
+    if ((d + h) % 3 == 0) {
+        opening.Add("met", {h, Days(before), 2, 0x80, false, "met twice", " "});
+        opening.Add("dated", {h, Days(before), 1, 0x04, false, "dated", " "});
+    }
+    s += "◆前編\r\n" + opening.Value([](auto holds) -> std::string {
+        if (!holds("met"))
+            return "ＦＡＬＳＥ";
+        return holds("dated") ? "OPEN2" : "OPEN";
+    });
+    s += "◆本編\r\n" + VisitSection(h, d, cal);
     // Topics in a daily order; odd days separate them with plain spaces.
     const int t = d % 3;
     const std::string sep = d % 2 ? " " : kSpace;
     s += "◆話題\r\n" +
          Abs("TOPIC" + std::to_string(t) + sep + "TOPIC" + std::to_string((t + 1) % 3) + sep +
              "TOPIC" + std::to_string((t + 2) % 3));
-    s += "◆辞去\r\n" + Abs("LEAVE0　LEAVE1　LEAVE2");
-    // Closing scene on every third day for a heroine seen today.
-    s += "◆後編\r\n";
-    if (d % 3 == 2) {
-        s += Check(v, Weeks(today), 1, "10001000", "ＯＲ visited or went out today");
-        s += Row("CLOSE") + Row("ＦＡＬＳＥ");
+    // Leave-taking; on the last day the middle block is the festival and the
+    // stroll a plain goodbye, under a condition with a threshold of 0, which
+    // always holds.
+    s += "◆辞去\r\n";
+    if (d == 27) {
+        Table leave(cal);
+        leave.Add("always", {h, Days(before), 0, 0x80, false, "always"});
+        s += leave.Value([](auto) -> std::string { return "LEAVE0　LEAVE1　LEAVE3"; });
     } else {
-        s += Abs("ＦＡＬＳＥ");
+        s += Abs("LEAVE0　LEAVE1　LEAVE2");
     }
+    // Closing scene on every third day for a heroine seen today.
+    Table closing(cal);
+    if (d % 3 == 2)
+        closing.Add("seen", {h, Days(today), 1, 0x88, true, "visited or went out today"});
+    s += "◆後編\r\n" + closing.Value([](auto holds) -> std::string {
+        return holds("seen") ? "CLOSE" : "ＦＡＬＳＥ";
+    });
     s += "◆即日\r\n" + Abs("EVENT");
-    s += "◆独白\r\n" + Check(v, Weeks(today), 1, "10000000", "ＡＮＤ visited today") + Row("MONO") +
-         Row("ＦＡＬＳＥ");
-    s += "◆呼鈴\r\n";
-    if (d >= 3 && d < 27 && d % 7 == h % 7)
-        s += Check(v, Weeks(before), 2, "10000000", "ＡＮＤ visited twice") + Row("BELL") +
-             Row("ＦＡＬＳＥ");
-    else
-        s += Abs("ＦＡＬＳＥ");
+    // The night's monologue: hers when the player saw her today or she had
+    // her date or walk with him; jealous when he went out with her friend too.
+    const int friendOf = (h + 6) % cast::kHeroineCount;
+    Table night(cal);
+    night.Add("seen", {h, Days(today), 1, 0xC0, true, "visited or date held today"});
+    night.Add("rival", {friendOf, Days(today), 1, 0x08, false, "out with her friend today"});
+    s += "◆独白\r\n" + night.Value([](auto holds) -> std::string {
+        if (!holds("seen"))
+            return "ＦＡＬＳＥ";
+        return holds("rival") ? "MONO2" : "MONO";
+    });
+    // The telephone at night, a few times a month: she calls when she saw
+    // the player today and they have met or dated twice before.
+    Table bell(cal);
+    if (d < 27 && d % 7 == h % 7) {
+        bell.Add("today", {h, Days(today), 1, 0xC0, true, "seen today"});
+        bell.Add("twice", {h, Days(before), 2, 0x84, true, "seen or dated twice before"});
+    }
+    s += "◆呼鈴\r\n" + bell.Value([](auto holds) -> std::string {
+        return holds("today") && holds("twice") ? "BELL" : "ＦＡＬＳＥ";
+    });
     return s;
 }
 
-// The date invitation of the leave panel's right button, by the day.
+// The availability table of data/script/Outin.txt: who is open (○) on each day.
+Calendar ReadCalendar(const std::vector<SourceLine>& outin) {
+    Calendar cal;
+    const std::string open = "○";
+    int h = 0;
+    for (const SourceLine& l : outin) {
+        if (l.text.rfind("□ＲＥＭ", 0) == 0 || Trim(l.text).empty())
+            continue;
+        if (h >= cast::kHeroineCount)
+            break;
+        size_t at = 0;
+        for (int d = 0; d < kDays; ++d) {
+            if (at >= l.text.size())
+                throw SourceError(l.where + ": a row needs 28 days");
+            cal.open[h][d] = l.text.compare(at, open.size(), open) == 0;
+            at += platform::Utf8ToCp932(l.text.substr(at, 3)) ? 3 : 1;
+        }
+        ++h;
+    }
+    if (h < cast::kHeroineCount)
+        throw SourceError("Outin.txt: needs a row for every heroine");
+    return cal;
+}
+
+// The date invitation of the leave panel's right button, by the day: only
+// to a date day still to come; on the last day the festival, which she
+// accepts only when she is fond enough of the player.
+constexpr int kFestivalScore = 80;
+
 std::string InviteBlock(int d, const Values& v) {
     std::string s = "［スクリプト：LEAVE1］\r\n";
-    auto entry = [&s, &v](const char* who, const char* jp, const char* en) {
+    auto entry = [&s, &v](const char* who, const std::string& jp, const std::string& en) {
         s += Fill(std::string("［") + who + "］\r\n" + jp + "\r\n" + en + "\r\n", v, "invite");
     };
     if (d == 27) {
         entry("拓海", "今夜の夏祭り、一緒に行ってくれないか？",
               "Will you come to the festival with me tonight?");
-        entry("{N}：はじらい", "……うん。ずっと、誘ってくれるのを待ってた。",
-              "...Yes. I was hoping you would ask.");
-        return s + "□ＤＴＥ　6\r\n□ＥＸＴ\r\n";
+        s +=
+            "□ＣＭＰ　" + std::to_string(kFestivalScore) + "\r\n□ＢＲＡ　FES\r\n□ＬＢＬ　FES00\r\n";
+        entry("{N}：困り", "{FESTNOJ}", "{FESTNO}");
+        s += "□ＳＫＰ　FESEND\r\n□ＬＢＬ　FES01\r\n□ＬＢＬ　FES02\r\n";
+        entry("{N}：はじらい", "{FESTYESJ}", "{FESTYES}");
+        return s + "□ＷＬＫ\r\n□ＤＴＥ　6\r\n□ＬＢＬ　FESEND\r\n□ＥＸＴ\r\n";
+    }
+    if (d == 26) {
+        entry("拓海", "明日、また会えるかな？", "Will I see you tomorrow?");
+        entry("{N}：笑顔", "{TOMORROWJ}", "{TOMORROW}");
+        return s + "□ＥＸＴ\r\n";
     }
     entry("拓海", "今度の休み、一緒に出かけない？", "Would you like to go out on the weekend?");
     if (d < 5) {
         s += "□ＤＣＫ\r\n□ＢＲＡ　L1W\r\n□ＬＢＬ　L1W00\r\n";
-        entry("{N}：笑顔", "日曜日なら空いてるよ！", "I'm free on Sunday!");
+        entry("{N}：笑顔", "土曜日は埋まってるみたいだね。日曜日なら空いてるよ！",
+              "Saturday's taken, I hear. I'm free on Sunday, though!");
         s += "□ＤＴＥ　2\r\n□ＳＫＰ　L1END\r\n□ＬＢＬ　L1W01\r\n";
-        entry("{N}：笑顔", "土曜日ならいいよ！", "Saturday works for me!");
+        entry("{N}：笑顔", "日曜日はふさがってるんだね。じゃあ、土曜日にしよう！",
+              "Sunday's spoken for? Then let's make it Saturday!");
         s += "□ＤＴＥ　1\r\n□ＳＫＰ　L1END\r\n□ＬＢＬ　L1W02\r\n";
         entry("{N}：笑顔", "うん！　土曜日にしよう。", "Sure! Let's make it Saturday.");
         s += "□ＤＴＥ　1\r\n□ＬＢＬ　L1END\r\n";
@@ -418,6 +680,8 @@ Story BuildStory(const std::string& dir) {
     const std::vector<Fortune> fortunes = ReadFortunes(dir);
     const std::vector<SourceLine> visits = ReadSource(dir, "visits.txt");
     const std::vector<SourceLine> ending = ReadSource(dir, "ending.txt");
+    const std::vector<SourceLine> outin = ReadSource(dir, "Outin.txt");
+    const Calendar cal = ReadCalendar(outin);
     auto add = [&story](const std::string& name, const std::string& utf8) {
         story.entries.push_back({name, ToCp932(utf8, name)});
     };
@@ -429,12 +693,12 @@ Story BuildStory(const std::string& dir) {
         story.voices.insert(story.voices.end(), firstVisit.begin(), firstVisit.end());
         for (int d = 0; d < kDays; ++d)
             add("SC" + Two(h) + kDateCodes[d] + ".txt",
-                DaySections(h, d, v, fortunes) + blocks + InviteBlock(d, v));
+                DaySections(h, d, v, fortunes, cal) + blocks + InviteBlock(d, v));
         add("SC" + Two(h) + "0617.txt", Expand(ending, v, h, h * 10000 + 100, &story.voices));
     }
     add("SC000518.txt", Plain(ReadSource(dir, "prologue.txt")));
     add("SC000616.txt", Plain(ReadSource(dir, "finale.txt")));
-    add("Outin.txt", Plain(ReadSource(dir, "Outin.txt")));
+    add("Outin.txt", Plain(outin));
     // Guide texts: the city, then each heroine's haunt (OBJCG001 .. OBJCG012).
     const std::vector<SourceLine> city = ReadSource(dir, "city.txt");
     add("OBJTX000.txt", Plain(city));

@@ -1,0 +1,267 @@
+// The demo story as a player can meet it: every condition of every day
+// script can hold in some game, the condition forms of the evaluator are all
+// used, the visit section reaches each stage's scenes and both dates, and
+// the visit scenes of a heroine tell different things, her own.
+#include "tests/data/DemoData.h"
+
+#include "core/script/ScriptFiles.h"
+#include "core/script/ScriptList.h"
+#include "core/script/ScriptWords.h"
+#include "core/script/Sections.h"
+#include "res/Cast.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+using demo::DataFolder;
+using demo::J;
+using platform::MbContains;
+
+constexpr int kHeroines = script::kHeroineCount;
+constexpr int kDays = script::kDayCount;
+
+CScriptList Load(const std::string& name) {
+    CScriptList list;
+    EXPECT_TRUE(script::LoadScriptFile(DataFolder(), name, list)) << name;
+    return list;
+}
+
+bool IsDateDay(int d) {
+    return d == 5 || d == 6 || d == 13 || d == 20 || d == 26;
+}
+
+// Who can be visited on which day: the cells of "Script\Outin.txt" as the
+// index panel reads them (a header line, then 28 two-byte cells a row).
+struct Availability {
+    bool open[kHeroines][kDays] = {};
+
+    Availability() {
+        const std::string text = demo::ScriptText("Outin.txt");
+        script::LineReader reader(text);
+        std::string_view line;
+        EXPECT_TRUE(reader.Next(line));
+        const std::string circle = J("○");
+        for (int h = 0; h < kHeroines && reader.Next(line); ++h)
+            for (int d = 0; d < kDays && size_t(2 * d + 2) <= line.size(); ++d)
+                open[h][d] = line.substr(size_t(2 * d), 2) == circle;
+    }
+
+    // Whether some game sets the flag bit for heroine h on day d: visits
+    // only on open days; going out and the same-day event after a visit or
+    // on a date day; bookings and the date's flags on date days, the kiss
+    // on a later date only.
+    bool CanSet(int h, int d, uint32_t bit) const {
+        if (h < 0 || h >= kHeroines)
+            return false;
+        switch (bit) {
+        case 0x80:
+            return open[h][d];
+        case 0x08:
+        case 0x40:
+            return open[h][d] || IsDateDay(d);
+        case 0x02:
+        case 0x04:
+            return IsDateDay(d);
+        case 0x01:
+            return IsDateDay(d) && d > 5;
+        default:
+            return false;
+        }
+    }
+
+    // The most selected days on which the condition's flags can match.
+    int MostMatchingDays(const script::Condition& c) const {
+        int days = 0;
+        for (int d = 0; d < kDays && d < int(c.days.size()); ++d) {
+            if (c.days[size_t(d)] != '1')
+                continue;
+            bool all = true, some = false;
+            for (uint32_t bit = 1; bit <= 0x80; bit <<= 1)
+                if (c.mask & bit) {
+                    all = all && CanSet(c.character, d, bit);
+                    some = some || CanSet(c.character, d, bit);
+                }
+            days += (c.orMode ? some : all) ? 1 : 0;
+        }
+        return days;
+    }
+};
+
+script::ConditionContext Context(int h, std::function<int(int, int)> flags) {
+    script::ConditionContext context;
+    context.dayFlags = std::move(flags);
+    context.characterOf = [h](std::string_view initial) {
+        for (int i = 0; i < cast::kCharacterCount; ++i)
+            if (MbContains(initial, J(cast::kCharacters[size_t(i)].initial)))
+                return i;
+        return h;
+    };
+    return context;
+}
+
+const std::string_view kSections[] = {
+    script::kSecOpening, script::kSecVisit,     script::kSecTopic,
+    script::kSecLeave,   script::kSecClosing,   script::kSecSameDay,
+    script::kSecBell,    script::kSecMonologue, script::kSecRecord};
+
+// Every condition line of every section can hold in some game and, with a
+// threshold above 0, fail in another; between them the lines use every
+// form the evaluator reads.
+TEST(DemoStory, EveryConditionCanHoldAndFailAndEveryFormIsUsed) {
+    const Availability cal;
+    std::set<uint32_t> bitsTested;
+    bool otherCharacter = false, spaceFields = false, zeroThreshold = false, orMode = false,
+         leaveConditional = false;
+    for (int h = 0; h < kHeroines; ++h)
+        for (int d = 0; d < kDays; ++d) {
+            const std::string name = script::DayScriptName(h, d);
+            CScriptList list = Load(name);
+            for (std::string_view word : kSections) {
+                std::string value;
+                if (script::FindSection(list, word, value) != script::ValueKind::Conditional)
+                    continue;
+                leaveConditional = leaveConditional || word == script::kSecLeave;
+                int threshold = 0;
+                for (std::string line = list.CurrentLine(); MbContains(line, script::kCheck);
+                     line = list.CurrentLine()) {
+                    script::Condition c;
+                    ASSERT_TRUE(script::ParseCondition(line, Context(h, {}), threshold, c))
+                        << name << ": " << line;
+                    EXPECT_GE(cal.MostMatchingDays(c), c.threshold)
+                        << name << ": the condition can never hold: " << line;
+                    for (uint32_t bit = 1; bit <= 0x80; bit <<= 1)
+                        if (c.mask & bit)
+                            bitsTested.insert(bit);
+                    otherCharacter = otherCharacter || c.character != h;
+                    spaceFields = spaceFields || !MbContains(line, script::kIdeoSpace);
+                    zeroThreshold = zeroThreshold || c.threshold == 0;
+                    orMode = orMode || c.orMode;
+                    list.NextLine();
+                }
+            }
+        }
+    EXPECT_EQ(bitsTested, (std::set<uint32_t>{0x01, 0x02, 0x04, 0x08, 0x40, 0x80}));
+    EXPECT_TRUE(otherCharacter) << "no condition on another character";
+    EXPECT_TRUE(spaceFields) << "no condition split by single-byte spaces";
+    EXPECT_TRUE(zeroThreshold) << "no threshold of 0";
+    EXPECT_TRUE(orMode) << "no OR condition";
+    EXPECT_TRUE(leaveConditional) << "no conditional leave-taking";
+}
+
+// The main scene a day script chooses for flags laid down on her calendar.
+std::string MainScene(CScriptList& list, int h, const std::map<int, int>& flags) {
+    std::string value;
+    if (script::FindSection(list, script::kSecVisit, value) != script::ValueKind::Conditional)
+        return value;
+    return script::EvaluateConditions(list, Context(h, [&flags, h](int who, int day) {
+                                          const auto it = flags.find(day);
+                                          return who == h && it != flags.end() ? it->second : 0;
+                                      }));
+}
+
+// Over the games a player can play, the visit section of a heroine chooses
+// each of her eight visit scenes and both her dates.
+TEST(DemoStory, VisitsReachEveryStageAndBothDates) {
+    const Availability cal;
+    for (int h = 0; h < kHeroines; ++h) {
+        std::set<std::string> chosen;
+        for (int d = 0; d < kDays; ++d) {
+            CScriptList list = Load(script::DayScriptName(h, d));
+            // Visits on her first v open days before today.
+            std::vector<int> openBefore;
+            for (int k = 0; k < d; ++k)
+                if (cal.open[h][k])
+                    openBefore.push_back(k);
+            for (size_t v = 0; v <= openBefore.size(); ++v) {
+                std::map<int, int> flags;
+                for (size_t i = 0; i < v; ++i)
+                    flags[openBefore[i]] = 0x80;
+                chosen.insert(MainScene(list, h, flags));
+                if (IsDateDay(d)) {
+                    flags[d] = 0x08 | 0x02;
+                    chosen.insert(MainScene(list, h, flags));
+                    if (d > 5) {
+                        flags[5] = 0x08 | 0x02;
+                        chosen.insert(MainScene(list, h, flags));
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(chosen, (std::set<std::string>{"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8",
+                                                 "DATE1", "DATE2"}))
+            << "heroine " << h;
+    }
+}
+
+// The Japanese lines of the text entries of a block.
+std::vector<std::string> BlockText(CScriptList& list, const std::string& block) {
+    std::string name = block;
+    list.JumpToBlock(name);
+    EXPECT_FALSE(name.empty()) << block;
+    std::vector<std::string> text;
+    if (name.empty())
+        return text;
+    list.NextLine();
+    for (std::string line = list.NextLine();
+         list.CurrentPos() && !MbContains(line, script::kEndLine); line = list.NextLine())
+        if (MbContains(line, script::kOpenBracket))
+            text.push_back(list.CurrentLine());
+    return text;
+}
+
+// No two of a heroine's visit scenes or dates tell the same text, and each
+// holds a line that no other heroine's scene of the same name holds.
+TEST(DemoStory, VisitScenesOfAHeroineDifferAndAreHerOwn) {
+    const char* const scenes[] = {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "DATE1", "DATE2"};
+    std::map<std::string, std::vector<std::set<std::string>>> byScene;
+    for (int h = 0; h < kHeroines; ++h) {
+        CScriptList list = Load(script::DayScriptName(h, 20));
+        std::vector<std::vector<std::string>> texts;
+        for (const char* scene : scenes) {
+            texts.push_back(BlockText(list, scene));
+            EXPECT_GE(texts.back().size(), 2u) << h << " " << scene;
+            byScene[scene].emplace_back(texts.back().begin(), texts.back().end());
+        }
+        for (size_t a = 0; a < texts.size(); ++a)
+            for (size_t b = a + 1; b < texts.size(); ++b)
+                EXPECT_NE(texts[a], texts[b]) << "heroine " << h << ": " << scenes[a] << " and "
+                                              << scenes[b] << " say the same";
+    }
+    for (const auto& [scene, sets] : byScene)
+        for (size_t h = 0; h < sets.size(); ++h) {
+            bool own = false;
+            for (const std::string& line : sets[h]) {
+                bool shared = false;
+                for (size_t k = 0; k < sets.size(); ++k)
+                    shared = shared || (k != h && sets[k].count(line));
+                own = own || !shared;
+            }
+            EXPECT_TRUE(own) << "heroine " << h << "'s " << scene << " is everyone's";
+        }
+}
+
+// The leave section of the last day offers the festival and no stroll: a
+// walk that day would end the visits without choosing an ending.
+TEST(DemoStory, LastDayOffersTheFestivalAndNoStroll) {
+    for (int h = 0; h < kHeroines; ++h) {
+        CScriptList list = Load(script::DayScriptName(h, 27));
+        std::string value;
+        ASSERT_EQ(script::FindSection(list, script::kSecLeave, value),
+                  script::ValueKind::Conditional);
+        value = script::EvaluateConditions(list, Context(h, [](int, int) { return 0; }));
+        std::string blocks[3];
+        ASSERT_TRUE(script::SplitBlockNames(value, blocks)) << value;
+        for (const std::string& b : {blocks[0], blocks[2]}) {
+            std::string name = b;
+            list.JumpToBlock(name);
+            ASSERT_FALSE(name.empty()) << b;
+            for (std::string line = list.NextLine(); !MbContains(line, script::kEndLine);
+                 line = list.NextLine())
+                EXPECT_FALSE(MbContains(line, J("□ＷＬＫ"))) << h << " " << b;
+        }
+    }
+}
+
+} // namespace
