@@ -204,4 +204,20 @@ TEST(DemoPictures, JapaneseTextOfAnOpenExtensionFallsInItsBox) {
     }
 }
 
+TEST(DemoPictures, AnswerChoiceRowsLieInsideTheirWell) {
+    // Both backgrounds of the answer sheet (collapsed at y 0, expanded at
+    // y 113): the well's border runs round the three choice rows, outside
+    // them on every side.
+    const CBitmap bmp = LoadEntry("PART_ANS.BMP");
+    for (const int top : {0, 113}) {
+        const uint32_t border = PixelAt(bmp, 21, top + 18);
+        EXPECT_NE(border, PixelAt(bmp, 10, top + 50)) << "no well at y " << top;
+        for (const auto& [x, y] :
+             {std::pair{21, 30}, {329, 30}, {175, 18}, {175, 85}, {21, 76}, {329, 76}})
+            EXPECT_EQ(PixelAt(bmp, x, top + y), border) << x << ", " << top + y;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_NE(PixelAt(bmp, 175, top + 19 + 23 * row), border) << "row " << row;
+    }
+}
+
 } // namespace

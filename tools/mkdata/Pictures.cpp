@@ -475,12 +475,14 @@ void FaceSheet(Canvas& c, int who) {
 }
 
 void AnswerSheet(Canvas& c) {
+    // The wells frame the three rows the panel writes its choices into
+    // ((22, 19 + 23 k), 307 x 20), one pixel of border all round.
     PanelBody(c, {0, 0, 350, 113}, kAccent);
-    Well(c, {19, 19, 320, 66});
+    Well(c, {21, 18, 309, 68});
     for (int k = 0; k < 3; ++k)
         c.Fill({22, 19 + 23.0 * k, 307, 20}, kPaper.Mix(kAccent, 0.08));
     PanelBody(c, {0, 113, 350, 194}, kAccent);
-    Well(c, {19, 113 + 19, 320, 66});
+    Well(c, {21, 113 + 18, 309, 68});
     for (int k = 0; k < 3; ++k)
         c.Fill({22, 113 + 19 + 23.0 * k, 307, 20}, kPaper.Mix(kAccent, 0.08));
     Well(c, {20, 113 + 110, 312, 72});
