@@ -220,4 +220,15 @@ TEST(DemoPictures, AnswerChoiceRowsLieInsideTheirWell) {
     }
 }
 
+TEST(DemoPictures, DiaryDateBoxEndsBeforeTheNextDayArrow) {
+    // The panel draws its next-day arrow at (136, 28), 20 x 20, and the
+    // longest date ("Wed., June10", 12 characters of 6 pixels) from x 49.
+    const CBitmap bmp = LoadEntry("PART_DIA.BMP");
+    const uint32_t body = PixelAt(bmp, 38, 38);
+    const uint32_t inside = PixelAt(bmp, 49 + 12 * 6, 38);
+    EXPECT_NE(inside, body);
+    for (const int x : {134, 135})
+        EXPECT_EQ(PixelAt(bmp, x, 38), body) << x;
+}
+
 } // namespace

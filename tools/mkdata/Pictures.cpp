@@ -697,7 +697,8 @@ void DiarySheet(Canvas& c) {
     PanelBody(c, {0, 0, 348, 167}, Rgb::Hex(0x5D8C5A));
     for (int t = 0; t < 4; ++t)
         TabShape(c, {8 + 61.0 * t, 4, 61, 21}, t == 0);
-    Well(c, {44, 28, 120, 20});
+    // The date box lies between the day arrows (12, 28) and (136, 28).
+    Well(c, {44, 28, 89, 20});
     Well(c, {76, 52, 262, 46});
     Well(c, {76, 100, 262, 46});
     const char* icons[] = {"Love", "Dating", "Mating"};
