@@ -231,4 +231,14 @@ TEST(DemoPictures, DiaryDateBoxEndsBeforeTheNextDayArrow) {
         EXPECT_EQ(PixelAt(bmp, x, 38), body) << x;
 }
 
+TEST(DemoPictures, ContinueGlyphSitsOnTheColourOfTheTextBoxItBlinksIn) {
+    // The message panel blinks the 14 x 14 images at (10, 16) and (25, 16)
+    // after the last English character, in the text box at (112, 12).
+    const CBitmap bmp = LoadEntry("PART_MSG.BMP");
+    const uint32_t box = PixelAt(bmp, 200, 60);
+    for (const int x : {10, 25})
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {13, 0}, {0, 13}, {13, 13}})
+            EXPECT_EQ(PixelAt(bmp, x + dx, 16 + dy), box) << x + dx << ", " << 16 + dy;
+}
+
 } // namespace

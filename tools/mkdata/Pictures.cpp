@@ -457,10 +457,14 @@ void MessageSheet(Canvas& c) {
         if (layout == 1)
             Well(c, {28, y0 + 112, 387, 68});
     }
-    // continue glyph (two blink images) and the toggle glyph, under the face
-    c.Fill({10, 16, 14, 14}, kPaper);
+    // The continue glyph's two blink images, on the text box's colour since
+    // the panel blinks them inside that box. The first lies beside the face,
+    // so the face's frame takes it in; the second and the toggle glyph lie
+    // under the face.
+    Well(c, {9, 15, 97, 82});
+    c.Fill({10, 16, 14, 14}, kWell);
     c.Circle(17, 23, 5, kAccent);
-    c.Fill({25, 16, 14, 14}, kPaper);
+    c.Fill({25, 16, 14, 14}, kWell);
     c.Circle(32, 23, 3, kAccent.Lighter(0.4));
     ToggleGlyph(c, 39, 16, 15, 10);
 }
