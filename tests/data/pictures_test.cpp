@@ -204,4 +204,41 @@ TEST(DemoPictures, JapaneseTextOfAnOpenExtensionFallsInItsBox) {
     }
 }
 
+TEST(DemoPictures, AnswerChoiceRowsLieInsideTheirWell) {
+    // Both backgrounds of the answer sheet (collapsed at y 0, expanded at
+    // y 113): the well's border runs round the three choice rows, outside
+    // them on every side.
+    const CBitmap bmp = LoadEntry("PART_ANS.BMP");
+    for (const int top : {0, 113}) {
+        const uint32_t border = PixelAt(bmp, 21, top + 18);
+        EXPECT_NE(border, PixelAt(bmp, 10, top + 50)) << "no well at y " << top;
+        for (const auto& [x, y] :
+             {std::pair{21, 30}, {329, 30}, {175, 18}, {175, 85}, {21, 76}, {329, 76}})
+            EXPECT_EQ(PixelAt(bmp, x, top + y), border) << x << ", " << top + y;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_NE(PixelAt(bmp, 175, top + 19 + 23 * row), border) << "row " << row;
+    }
+}
+
+TEST(DemoPictures, DiaryDateBoxEndsBeforeTheNextDayArrow) {
+    // The panel draws its next-day arrow at (136, 28), 20 x 20, and the
+    // longest date ("Wed., June10", 12 characters of 6 pixels) from x 49.
+    const CBitmap bmp = LoadEntry("PART_DIA.BMP");
+    const uint32_t body = PixelAt(bmp, 38, 38);
+    const uint32_t inside = PixelAt(bmp, 49 + 12 * 6, 38);
+    EXPECT_NE(inside, body);
+    for (const int x : {134, 135})
+        EXPECT_EQ(PixelAt(bmp, x, 38), body) << x;
+}
+
+TEST(DemoPictures, ContinueGlyphSitsOnTheColourOfTheTextBoxItBlinksIn) {
+    // The message panel blinks the 14 x 14 images at (10, 16) and (25, 16)
+    // after the last English character, in the text box at (112, 12).
+    const CBitmap bmp = LoadEntry("PART_MSG.BMP");
+    const uint32_t box = PixelAt(bmp, 200, 60);
+    for (const int x : {10, 25})
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {13, 0}, {0, 13}, {13, 13}})
+            EXPECT_EQ(PixelAt(bmp, x + dx, 16 + dy), box) << x + dx << ", " << 16 + dy;
+}
+
 } // namespace

@@ -86,6 +86,10 @@ TEST(DemoScripts, DaySignScanFindsAFortuneForEveryHeroineAndDay) {
             EXPECT_FALSE(s.m_strJapanese.empty()) << h << "/" << d;
             EXPECT_FALSE(s.m_strEnglish.empty()) << h << "/" << d;
             EXPECT_TRUE(platform::IsCp932LeadByte(uint8_t(s.m_strJapanese[0]))) << h << "/" << d;
+            // The diary shows the fortune as it is, without the name
+            // replacement of the other texts: it names no one by a key.
+            for (const cast::NameRow& row : cast::kNameTable)
+                EXPECT_FALSE(MbContains(s.m_strJapanese, J(row.key))) << h << "/" << d;
             love += s.m_bLove;
         }
     EXPECT_GT(love, 0); // the sign lines are read, not only the fortunes

@@ -248,6 +248,21 @@ TEST_F(ScenarioEdges, SavedMidDayRestartsTheDayAtItsMorningCard) {
     EXPECT_TRUE(CardShows("ANC_AFTR.BMP"));
 }
 
+TEST_F(ScenarioEdges, ThePrologueShowsTheEveningInPlaceOfTheTitlePicture) {
+    // The title picture asks for a new game; once the prologue's first line
+    // is on the message panel, the view shows the evening the script opens
+    // on.
+    player = std::make_unique<autoplay::Player>(*game, rules, 7);
+    ASSERT_TRUE(player->PlayUntil(
+        [](const CVoskDoc& d) { return d.m_pMessagePanel && d.m_pMessagePanel->GetState() != 0; }));
+    ASSERT_EQ(Doc().m_nStep, kStepPrologue);
+    for (const wxPoint& at : {wxPoint(5, 5), wxPoint(320, 290), wxPoint(630, 470)}) {
+        const uint32_t shown = game->View()->GetScreen().GetPixel(at.x, at.y);
+        EXPECT_EQ(shown, PicturePixel("BGRND015.BMP", at.x, at.y));
+    }
+    EXPECT_NE(game->View()->GetScreen().GetPixel(320, 290), PicturePixel("TITLE.BMP", 320, 290));
+}
+
 TEST_F(ScenarioEdges, SaveOfDayZeroReplaysThePrologue) {
     const std::string path = (home.Root() / "first.vld").string();
     docio::SetFileDialog([&](const docio::FileDialogRequest&) { return std::optional(path); });

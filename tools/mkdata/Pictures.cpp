@@ -457,10 +457,14 @@ void MessageSheet(Canvas& c) {
         if (layout == 1)
             Well(c, {28, y0 + 112, 387, 68});
     }
-    // continue glyph (two blink images) and the toggle glyph, under the face
-    c.Fill({10, 16, 14, 14}, kPaper);
+    // The continue glyph's two blink images, on the text box's colour since
+    // the panel blinks them inside that box. The first lies beside the face,
+    // so the face's frame takes it in; the second and the toggle glyph lie
+    // under the face.
+    Well(c, {9, 15, 97, 82});
+    c.Fill({10, 16, 14, 14}, kWell);
     c.Circle(17, 23, 5, kAccent);
-    c.Fill({25, 16, 14, 14}, kPaper);
+    c.Fill({25, 16, 14, 14}, kWell);
     c.Circle(32, 23, 3, kAccent.Lighter(0.4));
     ToggleGlyph(c, 39, 16, 15, 10);
 }
@@ -475,12 +479,14 @@ void FaceSheet(Canvas& c, int who) {
 }
 
 void AnswerSheet(Canvas& c) {
+    // The wells frame the three rows the panel writes its choices into
+    // ((22, 19 + 23 k), 307 x 20), one pixel of border all round.
     PanelBody(c, {0, 0, 350, 113}, kAccent);
-    Well(c, {19, 19, 320, 66});
+    Well(c, {21, 18, 309, 68});
     for (int k = 0; k < 3; ++k)
         c.Fill({22, 19 + 23.0 * k, 307, 20}, kPaper.Mix(kAccent, 0.08));
     PanelBody(c, {0, 113, 350, 194}, kAccent);
-    Well(c, {19, 113 + 19, 320, 66});
+    Well(c, {21, 113 + 18, 309, 68});
     for (int k = 0; k < 3; ++k)
         c.Fill({22, 113 + 19 + 23.0 * k, 307, 20}, kPaper.Mix(kAccent, 0.08));
     Well(c, {20, 113 + 110, 312, 72});
@@ -695,7 +701,8 @@ void DiarySheet(Canvas& c) {
     PanelBody(c, {0, 0, 348, 167}, Rgb::Hex(0x5D8C5A));
     for (int t = 0; t < 4; ++t)
         TabShape(c, {8 + 61.0 * t, 4, 61, 21}, t == 0);
-    Well(c, {44, 28, 120, 20});
+    // The date box lies between the day arrows (12, 28) and (136, 28).
+    Well(c, {44, 28, 89, 20});
     Well(c, {76, 52, 262, 46});
     Well(c, {76, 100, 262, 46});
     const char* icons[] = {"Love", "Dating", "Mating"};
