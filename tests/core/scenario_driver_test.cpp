@@ -230,6 +230,47 @@ TEST_F(ScenarioDriver, EndingRunsOnlyForAHeroineOfTheCast) {
     EXPECT_EQ(doc.m_nMode, kModeEnding);
 }
 
+TEST_F(ScenarioDriver, EachStateStartsItsOwnMusic) {
+    struct Case {
+        int step;
+        const char* music; // "" stops the music
+        int day = 4;
+        bool dateDay = false;
+        int endingHeroine = -1;
+    };
+    const Case cases[] = {
+        {kStepStart, "BGM_14.ogg", 0},
+        {kStepDayBegin, "BGM_03.ogg"},
+        {kStepSelectBegin, "BGM_01.ogg"},
+        {kStepVisit, "BGM_11.ogg"},
+        {kStepVisitCardWait, "BGM_05.ogg"},
+        {kStepDateEventCard, "BGM_09.ogg"},
+        {kStepNight, "BGM_04.ogg"},
+        {kStepFinale, "BGM_03.ogg"},
+        {kStepFinaleCard, "BGM_14.ogg"},
+        {kStepEndingCard, ""},
+        {kStepEndingCardWait, "BGM_15.ogg", 27, false, 4},
+        {kStepEndingFade, ""},
+    };
+    for (const Case& c : cases) {
+        doc.m_nDay = c.day;
+        doc.m_bDateDay = c.dateDay;
+        doc.m_nEndingHeroine = c.endingHeroine;
+        doc.m_nHeroine = 3;
+        SetScript(3, {kVisitWord, kAbs + kSp + "V", Header("V"), kEnd});
+        doc.m_strMusic = "BEFORE.ogg";
+        StepFrom(c.step);
+        EXPECT_EQ(doc.m_strMusic, c.music) << "state " << c.step;
+    }
+    // A date day's main scene keeps the morning's music.
+    doc.m_bDateDay = true;
+    doc.m_nHeroine = 3;
+    SetScript(3, {kVisitWord, kAbs + kSp + "V", Header("V"), kEnd});
+    doc.m_strMusic = "BGM_03.ogg";
+    EXPECT_EQ(StepFrom(kStepVisit), kStepDateScene);
+    EXPECT_EQ(doc.m_strMusic, "BGM_03.ogg");
+}
+
 TEST_F(ScenarioDriver, FinaleFadeWaitsTwoSecondsOnTheOneShotTimer) {
     EXPECT_EQ(StepFrom(kStepFinaleFade), kStepFinaleFade);
     now += 1000;

@@ -183,6 +183,47 @@ TEST_F(ScenarioEdges, ThreeVisitsWithoutGoingOutEndInTheLonelyCard) {
     EXPECT_EQ(visited, 3);
 }
 
+TEST_F(ScenarioEdges, PanelFlagsSetEachViewMenuPanelAndShowNothing) {
+    CVoskDoc& doc = Doc();
+    doc.CreatePanels();
+    // In the argument order: map, guide, journal, photo, profile, message.
+    CPanelDlg* const panels[6] = {doc.m_pMapPanel,   doc.m_pGuidePanel,   doc.m_pJournalPanel,
+                                  doc.m_pPhotoPanel, doc.m_pProfilePanel, doc.m_pMessagePanel};
+    doc.m_pMapPanel->Show();
+    for (int only = 0; only < 6; ++only) {
+        int flags[6] = {0, 0, 0, 0, 0, 0};
+        flags[only] = 1;
+        doc.SetPanelFlags(flags[0], flags[1], flags[2], flags[3], flags[4], flags[5], 1);
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_NE(panels[i], nullptr);
+            EXPECT_EQ(panels[i]->IsScriptShown(), i == only) << only << " " << i;
+            EXPECT_EQ(panels[i]->IsShown(), i == 0) << "shows and hides nothing";
+        }
+    }
+}
+
+TEST_F(ScenarioEdges, EndingScreenTakesTheViewMenuPanelsAway) {
+    CVoskDoc& doc = Doc();
+    doc.CreatePanels();
+    doc.SetPanelFlags(1, 1, 1, 1, 1, 1, 0);
+    doc.ShowPanels(doc.m_pMessagePanel, doc.m_pMapPanel, doc.m_pGuidePanel, nullptr, nullptr);
+    doc.m_nMode = kModeEnding;
+    doc.m_nEndingHeroine = -1;
+    for (int i = 0; i < 4 && !doc.m_pEnding; ++i)
+        game->Idle();
+    ASSERT_NE(doc.m_pEnding, nullptr);
+    for (CPanelDlg* panel :
+         {static_cast<CPanelDlg*>(doc.m_pMapPanel), static_cast<CPanelDlg*>(doc.m_pGuidePanel),
+          static_cast<CPanelDlg*>(doc.m_pJournalPanel), static_cast<CPanelDlg*>(doc.m_pPhotoPanel),
+          static_cast<CPanelDlg*>(doc.m_pProfilePanel),
+          static_cast<CPanelDlg*>(doc.m_pMessagePanel)})
+        EXPECT_FALSE(panel->IsScriptShown()) << panel->GetTitle();
+    for (CPanelDlg* panel :
+         {static_cast<CPanelDlg*>(doc.m_pMessagePanel), static_cast<CPanelDlg*>(doc.m_pMapPanel),
+          static_cast<CPanelDlg*>(doc.m_pGuidePanel)})
+        EXPECT_FALSE(panel->IsShown()) << panel->GetTitle();
+}
+
 // A main window that reports itself minimised the way a window manager tells
 // a window so; the tests' display has no window manager to minimise one.
 class MinimisableFrame : public wxFrame {
