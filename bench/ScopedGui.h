@@ -7,6 +7,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "platform/Toolkit.h"
+
 namespace vlmbench {
 
 class ScopedGui {
@@ -15,6 +17,7 @@ public:
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0')
             return;
+        platform::PrepareToolkit();    // as the programs do before GTK starts
         wxApp::SetInstance(new wxApp); // owned by wxWidgets from here on
         m_started = wxEntryStart(m_argc, m_argv);
     }

@@ -24,6 +24,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/TickCount.h"
+#include "platform/Toolkit.h"
 #include "res/Menus.h"
 
 namespace startup {
@@ -247,6 +248,8 @@ void OnTerminateSignal(int signal) {
 CVoskApp::CVoskApp() : CVoskApp(kGameProgram) {}
 
 CVoskApp::CVoskApp(const CProgramInfo& program) : m_wakeTimer(this) {
+    // Made before wxWidgets starts GTK, which follows the application object.
+    platform::PrepareToolkit();
     SetProgram(program);
     Bind(wxEVT_IDLE, &CVoskApp::OnIdleEvent, this);
     Bind(wxEVT_TIMER, &CVoskApp::OnWakeTimer, this, m_wakeTimer.GetId());

@@ -212,7 +212,19 @@ void CBitmap::PixelsChanged() const {
     m_wxBitmap = wxBitmap();
 }
 
-bool ParseBitmapFile(const uint8_t* data, size_t size, CBitmap& bitmap) {
+namespace {
+
+// Where a bitmap file's parts lie, once the file has been accepted.
+struct BitmapFileLayout {
+    DibHeader header;
+    std::vector<DibColour> colours;
+    size_t pixelOffset = 0;
+    size_t pixelBytes = 0;
+};
+
+// Checks a bitmap file held in memory (see ParseBitmapFile) and reads its
+// header and colour table; false when it is refused.
+bool ReadBitmapLayout(const uint8_t* data, size_t size, BitmapFileLayout& layout) {
     if (data == nullptr || size <= kMinFileBytes || Get16(data) != kSignature)
         return false;
     const uint32_t pixelOffset = Get32(data + 10);
@@ -232,11 +244,37 @@ bool ParseBitmapFile(const uint8_t* data, size_t size, CBitmap& bitmap) {
     if (static_cast<uint64_t>(pixelOffset) + pixelBytes > size)
         return false;
 
-    std::vector<DibColour> colours(colourCount);
+    layout.header = header;
+    layout.colours.resize(colourCount);
     for (size_t i = 0; i < colourCount; ++i) {
         const uint8_t* c = data + colourOffset + 4 * i;
-        colours[i] = DibColour{c[0], c[1], c[2], c[3]};
+        layout.colours[i] = DibColour{c[0], c[1], c[2], c[3]};
     }
-    std::vector<uint8_t> bits(data + pixelOffset, data + pixelOffset + pixelBytes);
-    return bitmap.Attach(header, std::move(colours), std::move(bits));
+    layout.pixelOffset = pixelOffset;
+    layout.pixelBytes = static_cast<size_t>(pixelBytes);
+    return true;
+}
+
+} // namespace
+
+bool ParseBitmapFile(const uint8_t* data, size_t size, CBitmap& bitmap) {
+    BitmapFileLayout layout;
+    if (!ReadBitmapLayout(data, size, layout))
+        return false;
+    const uint8_t* pixels = data + layout.pixelOffset;
+    std::vector<uint8_t> bits(pixels, pixels + layout.pixelBytes);
+    return bitmap.Attach(layout.header, std::move(layout.colours), std::move(bits));
+}
+
+bool ParseBitmapFile(std::vector<uint8_t>&& file, CBitmap& bitmap) {
+    BitmapFileLayout layout;
+    if (!ReadBitmapLayout(file.data(), file.size(), layout))
+        return false;
+    // The pixel rows move to the front of the file's own buffer, which then
+    // becomes the picture's: no second copy of the pixels is made.
+    std::vector<uint8_t> bits = std::move(file);
+    file.clear();
+    std::memmove(bits.data(), bits.data() + layout.pixelOffset, layout.pixelBytes);
+    bits.resize(layout.pixelBytes);
+    return bitmap.Attach(layout.header, std::move(layout.colours), std::move(bits));
 }

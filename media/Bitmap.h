@@ -113,3 +113,7 @@ private:
 // wholly inside the data. On success the object holds the picture (an earlier
 // one is replaced); on refusal it keeps what it held.
 bool ParseBitmapFile(const uint8_t* data, size_t size, CBitmap& bitmap);
+// The same for a file whose bytes are no longer needed: the pixels stay in the
+// file's buffer, which the bitmap takes over when the file is accepted. The
+// file is left empty when accepted and unchanged when refused.
+bool ParseBitmapFile(std::vector<uint8_t>&& file, CBitmap& bitmap);

@@ -137,7 +137,7 @@ bool LoadBitmapEntry(const std::string& path, CBitmap* bitmap) {
         return false; // the old picture stays
     try {
         CBitmap picture;
-        if (!ParseBitmapFile(bytes.data(), bytes.size(), picture))
+        if (!ParseBitmapFile(std::move(bytes), picture))
             return false;
         *bitmap = std::move(picture);
         return true;

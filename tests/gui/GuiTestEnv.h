@@ -10,6 +10,8 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include "platform/Toolkit.h"
+
 namespace vlmtest {
 
 class WxTestEnvironment : public ::testing::Environment {
@@ -18,6 +20,7 @@ public:
         static int argc = 1;
         static char name[] = "gui_test";
         static char* argv[] = {name, nullptr};
+        platform::PrepareToolkit(); // as the programs do before GTK starts
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());

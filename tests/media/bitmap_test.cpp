@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,3 +216,64 @@ TEST(BitmapFile, StrideRoundsBitsUpToWholeWords) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint8_t> BytesOf(const std::string& file) {
+    return std::vector<uint8_t>(file.begin(), file.end());
+}
+
+// The file with filler bytes put before its pixel rows, the offset moved on.
+std::string WithFillerBeforePixels(std::string file, size_t filler) {
+    const auto offset = static_cast<uint32_t>(static_cast<uint8_t>(file[10]) |
+                                              (static_cast<uint8_t>(file[11]) << 8));
+    file.insert(offset, filler, '\x77');
+    Put32(file, 10, offset + static_cast<uint32_t>(filler));
+    return file;
+}
+
+} // namespace
+
+TEST(BitmapFile, AFileGivenUpBecomesThePictureWithoutASecondCopy) {
+    const std::vector<uint32_t> mono = {0x000000, 0xFFFFFF};
+    std::vector<uint32_t> many;
+    for (uint32_t i = 0; i < 256; ++i)
+        many.push_back((i << 16) | ((255 - i) << 8) | (i ^ 0x5A));
+    const auto pattern = [](uint32_t colours) {
+        return [colours](int x, int y) { return static_cast<uint32_t>(x * 7 + y * 3) % colours; };
+    };
+    // Pixel data right after the colour table, and further on behind filler.
+    const std::string files[] = {
+        MakeBmp(11, 3, 1, mono, pattern(2)), MakeBmp(7, 4, 8, many, pattern(256)),
+        MakeBmp(5, 3, 24, {}, PositionColour),
+        WithFillerBeforePixels(MakeBmp(5, 3, 24, {}, PositionColour, 3), 9)};
+    for (size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(i);
+        CBitmap copied;
+        ASSERT_TRUE(Parse(files[i], copied));
+        std::vector<uint8_t> file = BytesOf(files[i]);
+        const uint8_t* const buffer = file.data();
+        CBitmap moved;
+        ASSERT_TRUE(ParseBitmapFile(std::move(file), moved));
+        EXPECT_TRUE(file.empty());
+        EXPECT_EQ(moved.GetBits(), buffer); // the file's buffer holds the pixels
+        ASSERT_EQ(moved.GetBitsSize(), copied.GetBitsSize());
+        EXPECT_EQ(std::memcmp(moved.GetBits(), copied.GetBits(), copied.GetBitsSize()), 0);
+        EXPECT_EQ(moved.GetColours().size(), copied.GetColours().size());
+        for (int y = 0; y < copied.GetHeight(); ++y)
+            for (int x = 0; x < copied.GetWidth(); ++x)
+                ASSERT_EQ(moved.GetPixel(x, y), copied.GetPixel(x, y)) << x << "," << y;
+    }
+}
+
+TEST(BitmapFile, ARefusedFileGivenUpStaysWithItsOwnerAndTheOldPictureStays) {
+    CBitmap bitmap;
+    ASSERT_TRUE(ParseBitmapFile(BytesOf(OnePixel24(1)), bitmap));
+    std::string compressed = MakeBmp(3, 3, 24, {}, [](int, int) { return 0x445566u; });
+    Put32(compressed, 30, 1);
+    std::vector<uint8_t> file = BytesOf(compressed);
+    EXPECT_FALSE(ParseBitmapFile(std::move(file), bitmap));
+    EXPECT_EQ(file, BytesOf(compressed));
+    EXPECT_EQ(bitmap.GetWidth(), 1);
+    EXPECT_EQ(bitmap.GetPixel(0, 0), 0xABCDEFu);
+}

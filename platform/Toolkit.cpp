@@ -1,0 +1,23 @@
+#include "platform/Toolkit.h"
+
+#include <cstdlib>
+
+#include <malloc.h>
+
+namespace platform {
+
+namespace {
+
+// Blocks of this size and larger are mapped on their own. Setting it turns
+// off glibc's rising threshold, which after the first freed picture would
+// keep every later picture in the heap.
+constexpr int kMmapThreshold = 128 * 1024;
+
+} // namespace
+
+void PrepareToolkit() {
+    ::setenv("GDK_GL", "disable", 0);
+    ::mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+}
+
+} // namespace platform
