@@ -12,10 +12,13 @@
 #include "core/script/ScriptWords.h"
 #include "core/script/SectionHandlers.h"
 #include "core/script/Sections.h"
+#include "media/Loaders.h"
 #include "media/TextUtil.h"
 #include "panels/AnswerPanel.h"
 #include "panels/ChoiceText.h"
+#include "panels/GuidePanel.h"
 #include "panels/PanelDlg.h"
+#include "panels/PanelText.h"
 #include "platform/CodePage.h"
 #include "tests/data/DemoData.h"
 #include "tests/gui/GuiTestEnv.h"
@@ -235,6 +238,36 @@ TEST(DemoTextWidths, EveryTopicTitleFitsTheTopicPanelRows) {
     }
     EXPECT_EQ(measure.Choices(), script::kHeroineCount);
     RecordProperty("widest_topic", measure.Widest());
+}
+
+// The guide panel's texts of the city (0) and every heroine's haunt (1..12):
+// the bold 16-pixel title drawn from x 80, the English text wrapped at 42
+// bytes into at most six lines, the Japanese text in at most three lines
+// drawn from x 25 at 14 pixels, all inside the picture's column (x 21..283).
+TEST(DemoTextWidths, EveryGuideTextFitsTheGuidePanel) {
+    constexpr int kColumnRight = 21 + 262;
+    wxBitmap bitmap(16, 16, 24);
+    wxMemoryDC dc(bitmap);
+    for (int n = 0; n <= script::kHeroineCount; ++n) {
+        const std::string path =
+            guide_text::ObjectTextPath(demo::DataFolder(), "OBJCG" + std::to_string(n) + ".bmp");
+        std::string bytes;
+        ASSERT_TRUE(LoadTextFile(path, bytes)) << path;
+        GuideObjectText object;
+        ASSERT_TRUE(guide_text::Parse(bytes, object)) << path;
+        std::erase_if(object.title, [](char c) { return c == '(' || c == ')'; });
+        dc.SetFont(PanelFonts::MakeTextFontOfHeight(16, false, 700));
+        EXPECT_LE(80 + 1 + Width(dc, object.title), kColumnRight)
+            << path << ": " << platform::Cp932ToUtf8(object.title);
+        EXPECT_LE(panel_text::WrapLines(object.text, 42, 100).size(), 6u)
+            << path << ": " << object.text;
+        const auto japanese = panel_text::JapaneseLines(object.japanese, 100);
+        EXPECT_LE(japanese.size(), 3u) << path << ": " << platform::Cp932ToUtf8(object.japanese);
+        dc.SetFont(PanelFonts::MakeTextFontOfHeight(14));
+        for (const std::string& line : japanese)
+            EXPECT_LE(25 + Width(dc, line), kColumnRight)
+                << path << ": " << platform::Cp932ToUtf8(line);
+    }
 }
 
 } // namespace
