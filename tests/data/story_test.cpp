@@ -242,6 +242,45 @@ TEST(DemoStory, VisitScenesOfAHeroineDifferAndAreHerOwn) {
         }
 }
 
+// The heroine's Japanese lines of the text entries of a block (the player's
+// own lines left out).
+std::vector<std::string> HerLines(CScriptList& list, const std::string& block) {
+    std::string name = block;
+    list.JumpToBlock(name);
+    EXPECT_FALSE(name.empty()) << block;
+    std::vector<std::string> text;
+    if (name.empty())
+        return text;
+    const std::string player = J(cast::kPlayerGivenJ);
+    list.NextLine();
+    for (std::string line = list.NextLine();
+         list.CurrentPos() && !MbContains(line, script::kEndLine); line = list.NextLine())
+        if (MbContains(line, script::kOpenBracket) && !MbContains(line, player))
+            text.push_back(list.CurrentLine());
+    return text;
+}
+
+// The morning opening, the first date and the invitation's answers on an
+// ordinary day, on day 26 and on the festival day hold no line of a heroine
+// that every heroine says.
+TEST(DemoStory, OpeningsDatesAndInvitationAnswersAreEachHeroinesOwn) {
+    const std::pair<int, const char*> blocks[] = {
+        {20, "OPEN"}, {20, "DATE1"}, {20, "LEAVE1"}, {26, "LEAVE1"}, {27, "LEAVE1"}};
+    for (const auto& [day, block] : blocks) {
+        std::map<std::string, int> saidBy;
+        for (int h = 0; h < kHeroines; ++h) {
+            CScriptList list = Load(script::DayScriptName(h, day));
+            const std::vector<std::string> lines = HerLines(list, block);
+            EXPECT_FALSE(lines.empty()) << h << " " << block;
+            for (const std::string& line : std::set<std::string>(lines.begin(), lines.end()))
+                ++saidBy[line];
+        }
+        for (const auto& [line, count] : saidBy)
+            EXPECT_LT(count, kHeroines) << "day " << day << " " << block
+                                        << " is everyone's: " << platform::Cp932ToUtf8(line);
+    }
+}
+
 // The leave section of the last day offers the festival and no stroll: a
 // walk that day would end the visits without choosing an ending.
 TEST(DemoStory, LastDayOffersTheFestivalAndNoStroll) {

@@ -103,20 +103,14 @@ std::vector<Values> ReadHeroines(const std::string& dir) {
         const bool evening = v["EVENING"] == "yes";
         v["DATESTART"] = evening ? "□ＥＶＧ" : "□ＡＦＴ";
         v["DATEEND"] = evening ? "□ＭＩＤ" : "□ＥＶＨ";
-        // How she addresses the player, and what she says to the last
-        // invitations, unless her section says otherwise.
+        // How she addresses the player and how she opens her confidences,
+        // unless her section says otherwise.
         v.emplace("KUN", "くん");
         const std::string player = std::string(cast::kGivenPlaceholder) + v["KUN"];
         v.emplace("S6OPENJ", "ねえ、" + player + "。ちょっと聞いてくれる？");
         v.emplace("S6OPEN", "Hey, 拓海. Will you hear me out for a moment?");
         v.emplace("S8OPENJ", player + "。今日は大事な話があるの。");
         v.emplace("S8OPEN", "拓海. There's something important I have to tell you.");
-        v.emplace("TOMORROWJ", "明日は夏祭りだね。また会えるといいな。");
-        v.emplace("TOMORROW", "The festival's tomorrow. I hope I'll see you.");
-        v.emplace("FESTNOJ", "ごめんね、今夜は家族と行く約束なの。誘ってくれてありがとう。");
-        v.emplace("FESTNO", "Sorry, I promised to go with my family. Thank you for asking.");
-        v.emplace("FESTYESJ", "……うん。ずっと、誘ってくれるのを待ってた。");
-        v.emplace("FESTYES", "...Yes. I was hoping you would ask.");
     }
     return heroines;
 }
@@ -621,7 +615,7 @@ std::string InviteBlock(int d, const Values& v) {
         entry("{N}：笑顔", "うん！　土曜日にしよう。", "Sure! Let's make it Saturday.");
         s += "□ＤＴＥ　1\r\n□ＬＢＬ　L1END\r\n";
     } else {
-        entry("{N}：笑顔", "いいよ、楽しみにしてるね。", "Okay! I'll look forward to it.");
+        entry("{N}：笑顔", "{DATEOKJ}", "{DATEOK}");
         const int n = d == 5 ? 2 : d <= 12 ? 3 : d <= 19 ? 4 : 5;
         s += "□ＤＴＥ　" + std::to_string(n) + "\r\n";
     }
