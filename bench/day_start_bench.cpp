@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchData.h"
 #include "core/VoskDoc.h"
 #include "core/script/ScenarioSteps.h"
 #include "media/DataFolder.h"
@@ -21,15 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The demo data folder written by the build beside the programs (or the
-// folder named by VLM_DATA_DIR), ending with a separator.
-std::string DemoFolder() {
-    const char* env = std::getenv("VLM_DATA_DIR");
-    std::string folder = env ? std::string(env) : platform::GetProgramFolder() + "../bin/";
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
+using vlmbench::DemoFolder;
 
 // A private settings store for the document the benchmark makes.
 struct PrivateHome {
@@ -77,13 +70,7 @@ BENCHMARK(BM_DayStart)->Unit(benchmark::kMillisecond);
 // Physical reference: copying the bytes of one day's twelve scripts once.
 void BM_MemcpyReference(benchmark::State& state) {
     const std::size_t n = 12 * 12 * 1024;
-    std::vector<char> from(n, 'x');
-    std::vector<char> to(n);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(n));
+    vlmbench::CopyBytes(state, n);
 }
 BENCHMARK(BM_MemcpyReference)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchData.h"
 #include "core/script/DaySign.h"
 #include "core/script/ScriptFiles.h"
 #include "media/ArchiveWriter.h"
@@ -118,13 +119,7 @@ BENCHMARK(BM_ScanDemoData)->Unit(benchmark::kMillisecond);
 // Physical reference: copying the same number of text bytes once.
 void BM_MemcpyReference(benchmark::State& state) {
     const std::size_t n = Generated().textBytes;
-    std::vector<char> from(n, 'x');
-    std::vector<char> to(n);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), n);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(n));
+    vlmbench::CopyBytes(state, n);
 }
 BENCHMARK(BM_MemcpyReference)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench/BenchData.h"
 #include "bench/ScopedGui.h"
 #include "platform/DataPath.h"
 #include "platform/Profile.h"
@@ -24,13 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DemoFolder() {
-    const char* env = std::getenv("VLM_DATA_DIR");
-    std::string folder = env ? std::string(env) : platform::GetProgramFolder() + "../bin/";
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
+using vlmbench::DemoFolder;
 
 // The resident set size now, from /proc (kilobytes there).
 double RssMegabytes() {

@@ -3,6 +3,7 @@
 #include "core/VoskDoc.h"
 #include "media/DataFolder.h"
 #include "media/Loaders.h"
+#include "panels/CalendarDay.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ constexpr int kOkHeight = 22;
 constexpr int kOkSheetY = 531;
 
 constexpr int kOkButton = 1;
-
-// Today's day index, held inside the calendar so the date label is always
-// one of the sheet's 28.
-int Today() {
-    if (!g_pDoc)
-        return 0;
-    const int day = g_pDoc->m_nDay;
-    return day < 0 ? 0 : (day >= kDays ? kDays - 1 : day);
-}
 
 } // namespace
 
@@ -77,7 +69,7 @@ void CAnnouncePanel::DrawLabels(int kind) {
 }
 
 void CAnnouncePanel::DrawTodayDate() {
-    const int d = Today();
+    const int d = calendar_day::Today();
     BltParts(20, kStripY, kDateWidth, kLabelHeight, kDateWidth * (d / kDaysPerColumn),
              135 + kLabelHeight * (d % kDaysPerColumn));
 }

@@ -79,18 +79,7 @@ void CAnswerPanel::InitMembers() {
 }
 
 void CAnswerPanel::TakeItalicSpan(std::string& text, int& start, int& end) {
-    start = -1;
-    end = -1;
-    const std::size_t first = text.find_first_of("()");
-    if (first == std::string::npos)
-        return;
-    text.erase(first, 1);
-    const std::size_t second = text.find_first_of("()");
-    if (second == std::string::npos)
-        return;
-    text.erase(second, 1);
-    start = static_cast<int>(first);
-    end = static_cast<int>(second);
+    choice_text::TakeItalicSpan(text, start, end);
 }
 
 void CAnswerPanel::SetChoices(const std::string& text) {
@@ -137,15 +126,8 @@ void CAnswerPanel::Reset() {
 // ----- drawing
 
 void CAnswerPanel::DrawEnglishAnswer(int row, bool pressed) {
-    std::string shown = m_aEnglish[row];
-    int start = -1;
-    int end = -1;
-    TakeItalicSpan(shown, start, end);
-    const int length = static_cast<int>(shown.size());
-    const int x = choice_text::CentredStart(kTextCentre, length) + (pressed ? 1 : 0);
-    const int y = 23 + 23 * row + (pressed ? 1 : 0);
-    choice_text::DrawSpanLine(m_dcBack, shown, x, y, start, end, m_fontNormal, m_fontItalic,
-                              pressed ? kPressedColour : *wxBLACK);
+    choice_text::DrawChoice(m_dcBack, m_aEnglish[row], kTextCentre, 23 + 23 * row, pressed,
+                            m_fontNormal, m_fontItalic, kPressedColour);
 }
 
 void CAnswerPanel::DrawEnglishAnswers() {

@@ -32,10 +32,7 @@ public:
     // (the English ones stay).
     void Reset();
 
-    // The one-span rule: removes the first "(" or ")" of the text and the
-    // next one after it; the characters between them [start, end) form the
-    // span. start and end are -1 when there is no complete pair (a lone first
-    // parenthesis is still removed).
+    // The answers' one-span rule (choice_text::TakeItalicSpan).
     static void TakeItalicSpan(std::string& text, int& start, int& end);
 
     void OnLButtonUp(const wxPoint& point) override;

@@ -1,6 +1,7 @@
 #include "panels/BellPanel.h"
 
 #include "core/VoskDoc.h"
+#include "panels/CalendarDay.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -51,14 +52,6 @@ bool OnFirstLine(const CScriptList& list) {
 
 bool ValidHeroine(int heroine) {
     return heroine >= 0 && heroine < kHeroineCount;
-}
-
-// Today's day index inside the calendar (0 without a document).
-int Today() {
-    if (!g_pDoc)
-        return 0;
-    const int day = g_pDoc->m_nDay;
-    return day < 0 ? 0 : (day >= kDays ? kDays - 1 : day);
 }
 
 } // namespace
@@ -137,7 +130,7 @@ void CBellPanel::DrawCard(int plateTop) {
         BltParts(kPlateX, plateTop, kPlateWidth, kPlateHeight, (m_nWho % 2) * kPlateWidth,
                  kPlateSheetY + kPlateHeight * (m_nWho / 2));
     }
-    const int d = Today();
+    const int d = calendar_day::Today();
     BltParts(kDateX, kDateY, kDateWidth, kDateHeight,
              kDateSheetX + kDateWidth * (d / kDaysPerColumn),
              kDateSheetY + kDateHeight * (d % kDaysPerColumn));

@@ -25,6 +25,33 @@ void DrawSpanLine(wxDC& dc, const std::string& text, int x, int y, int start, in
     }
 }
 
+void TakeItalicSpan(std::string& text, int& start, int& end) {
+    start = -1;
+    end = -1;
+    const std::size_t first = text.find_first_of("()");
+    if (first == std::string::npos)
+        return;
+    text.erase(first, 1);
+    const std::size_t second = text.find_first_of("()");
+    if (second == std::string::npos)
+        return;
+    text.erase(second, 1);
+    start = static_cast<int>(first);
+    end = static_cast<int>(second);
+}
+
+void DrawChoice(wxDC& dc, const std::string& text, int centre, int y, bool pressed,
+                const wxFont& normal, const wxFont& italic, const wxColour& pressedColour) {
+    std::string shown = text;
+    int start = -1;
+    int end = -1;
+    TakeItalicSpan(shown, start, end);
+    const int offset = pressed ? 1 : 0;
+    const int x = CentredStart(centre, static_cast<int>(shown.size())) + offset;
+    DrawSpanLine(dc, shown, x, y + offset, start, end, normal, italic,
+                 pressed ? pressedColour : *wxBLACK);
+}
+
 void DrawCentred(wxDC& dc, const std::string& text, const wxRect& rect, const wxFont& font,
                  const wxColour& colour) {
     if (text.empty())

@@ -24,6 +24,18 @@ inline int CentredStart(int centre, int length) {
 void DrawSpanLine(wxDC& dc, const std::string& text, int x, int y, int start, int end,
                   const wxFont& normal, const wxFont& italic, const wxColour& colour);
 
+// The one-span rule: removes the first "(" or ")" of the text and the next
+// one after it; the characters between them [start, end) form the span.
+// start and end are -1 when there is no complete pair (a lone first
+// parenthesis is still removed).
+void TakeItalicSpan(std::string& text, int& start, int& end);
+
+// Draws an English choice with its one span (see TakeItalicSpan) centred on
+// `centre` from top y: in black, or pressed one pixel right and down in
+// pressedColour.
+void DrawChoice(wxDC& dc, const std::string& text, int centre, int y, bool pressed,
+                const wxFont& normal, const wxFont& italic, const wxColour& pressedColour);
+
 // Draws a code page 932 text horizontally centred in rect, from its top.
 void DrawCentred(wxDC& dc, const std::string& text, const wxRect& rect, const wxFont& font,
                  const wxColour& colour);

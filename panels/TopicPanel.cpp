@@ -1,7 +1,6 @@
 #include "panels/TopicPanel.h"
 
 #include "core/VoskDoc.h"
-#include "panels/AnswerPanel.h"
 #include "panels/ChoiceText.h"
 #include "platform/CodePage.h"
 
@@ -67,15 +66,8 @@ void CTopicPanel::Open(const std::string& text) {
 // ----- drawing
 
 void CTopicPanel::DrawEnglishTopic(int row, bool pressed) {
-    std::string shown = m_aEnglish[row];
-    int start = -1;
-    int end = -1;
-    CAnswerPanel::TakeItalicSpan(shown, start, end);
-    const int length = static_cast<int>(shown.size());
-    const int x = choice_text::CentredStart(kTextCentre, length) + (pressed ? 1 : 0);
-    const int y = 139 + 24 * row + (pressed ? 1 : 0);
-    choice_text::DrawSpanLine(m_dcBack, shown, x, y, start, end, m_fontNormal, m_fontItalic,
-                              pressed ? kPressedColour : *wxBLACK);
+    choice_text::DrawChoice(m_dcBack, m_aEnglish[row], kTextCentre, 139 + 24 * row, pressed,
+                            m_fontNormal, m_fontItalic, kPressedColour);
 }
 
 void CTopicPanel::DrawEnglishTopics() {

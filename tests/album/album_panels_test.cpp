@@ -23,6 +23,7 @@
 #include "platform/Registry.h"
 #include "res/AlbumTables.h"
 #include "res/Menus.h"
+#include "tests/gui/AlbumPageSheets.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/InfoPanelTest.h"
 
@@ -30,11 +31,9 @@ namespace {
 
 using vlmtest::CameFrom;
 using vlmtest::Click;
+using vlmtest::InsideSlot;
+using vlmtest::PagePixel;
 using vlmtest::PixelAt;
-
-uint32_t PagePixel(int heroine, int x, int y) {
-    return uint32_t(heroine) << 20 | uint32_t(x) << 10 | uint32_t(y);
-}
 
 constexpr uint32_t kLoadBack = 0x203040;
 constexpr uint32_t kPicture0227 = 0x11AA33;
@@ -58,9 +57,6 @@ int UnlockedCount(const CAlbumPagePanel& panel) {
     return count;
 }
 
-wxPoint Inside(int slot) {
-    return g_aSlotPos[slot] + wxPoint(10, 10);
-}
 wxPoint ButtonOf(int heroine) {
     return CIndexPanel::ButtonPlace(heroine) + wxPoint(50, 11);
 }
@@ -178,10 +174,7 @@ protected:
             {"LOADBACK.BMP", vlmtest::SolidBmp(640, 480, kLoadBack)},
             {"LVCG0227.BMP", vlmtest::SolidBmp(640, 480, kPicture0227)},
             {"LVCG0019.BMP", vlmtest::SolidBmp(640, 480, kPicture0019)}};
-        for (int h = 0; h < kAlbumPages; ++h)
-            entries.emplace_back(
-                AlbumPageSheetPath(h).substr(4),
-                vlmtest::MakeBmp24(256, 384, [h](int x, int y) { return PagePixel(h, x, y); }));
+        vlmtest::AddPageSheets(entries);
         m_data.WriteBmpArchive(entries);
         platform::SetProfileAppName("VLM Album");
         m_template = std::make_unique<CSingleDocTemplate>();
@@ -302,18 +295,18 @@ TEST_F(AlbumViewerTest, ClickShowsTheFullPictureAndRecordsNothing) {
     Record(2, 27);
     OpenPage(2);
     const cg::Record before = cg::ReadRecord().value();
-    vlmtest::SendMouse(m_page, wxEVT_LEFT_DOWN, Inside(27));
+    vlmtest::SendMouse(m_page, wxEVT_LEFT_DOWN, InsideSlot(27));
     EXPECT_EQ(m_page->GetPressedNumber(), 28);
     EXPECT_EQ(PixelAt(m_page->GetBackImage(), 107, 364),
               PagePixel(2, 64, 336) & vlmtest::SheetPixel(192, 469));
-    vlmtest::SendMouse(m_page, wxEVT_LEFT_UP, Inside(27));
+    vlmtest::SendMouse(m_page, wxEVT_LEFT_UP, InsideSlot(27));
     EXPECT_EQ(Screen(), kPicture0227);
     EXPECT_EQ(PixelAt(m_page->GetBackImage(), 107, 364), PagePixel(2, 64, 336));
     EXPECT_EQ(cg::ReadRecord().value(), before);
     // A locked slot does not react.
-    vlmtest::SendMouse(m_page, wxEVT_LEFT_DOWN, Inside(0));
+    vlmtest::SendMouse(m_page, wxEVT_LEFT_DOWN, InsideSlot(0));
     EXPECT_EQ(m_page->GetPressedNumber(), 0);
-    vlmtest::SendMouse(m_page, wxEVT_LEFT_UP, Inside(0));
+    vlmtest::SendMouse(m_page, wxEVT_LEFT_UP, InsideSlot(0));
     EXPECT_EQ(Screen(), kPicture0227);
     // A click on the view does nothing.
     vlmtest::SendMouse(g_pView, wxEVT_LEFT_DOWN, {100, 100});

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -88,6 +90,39 @@ inline bool IsDark(uint32_t c) {
 }
 inline bool IsBluish(uint32_t c, int minBlue) {
     return ((c >> 16) & 0xFF) < 70 && ((c >> 8) & 0xFF) < 70 && int(c & 0xFF) >= minBlue;
+}
+
+// Every opening (open(panel)) centres the collapsed panel of clientSize over
+// its main window, also after a click at toggle expanded it and it was moved
+// away; near the work area's edge it is moved back inside. The translation
+// option must be on for the toggle.
+template <class Panel, class Open>
+void ExpectEveryOpenCentresOverMain(Open open, const wxPoint& toggle, const wxSize& clientSize) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(200, 100), wxSize(646, 560));
+    main->Show();
+    Pump(20);
+    {
+        OwnedPanel<Panel> owned;
+        ASSERT_TRUE(owned->Create(main));
+        open(*owned.panel);
+        Click(owned.panel, toggle);
+        ASSERT_TRUE(owned->IsExpanded());
+        owned->Move(0, 0);
+        open(*owned.panel);
+        const wxSize size = owned->GetSize();
+        EXPECT_EQ(size, owned->WindowSizeForClient(clientSize));
+        const wxRect m = main->GetRect();
+        EXPECT_EQ(owned->GetPosition(),
+                  wxPoint(m.x + (m.width - size.x) / 2, m.y + (m.height - size.y) / 2));
+        main->Move(1100, 700);
+        Pump(20);
+        open(*owned.panel);
+        const wxRect r = owned->GetRect();
+        EXPECT_LE(r.GetRight(), 1279);
+        EXPECT_LE(r.GetBottom(), 1023);
+    }
+    main->Destroy();
+    Pump(10);
 }
 
 } // namespace vlmtest

@@ -10,25 +10,21 @@
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
 #include "panels/AlbumPanel.h"
+#include "tests/gui/AlbumPageSheets.h"
 #include "tests/gui/InfoPanelTest.h"
 
 namespace {
 
 using vlmtest::CameFrom;
 using vlmtest::Click;
+using vlmtest::InsideSlot;
+using vlmtest::PagePixel;
 using vlmtest::PixelAt;
-
-uint32_t PagePixel(int heroine, int x, int y) {
-    return uint32_t(heroine) << 20 | uint32_t(x) << 10 | uint32_t(y);
-}
 
 constexpr uint32_t kPicture0019 = 0x11AA33;
 constexpr uint32_t kPicture1112 = 0x3311AA;
 constexpr uint32_t kPicture0000 = 0x777777;
 
-wxPoint Inside(int slot) {
-    return g_aSlotPos[slot] + wxPoint(10, 10);
-}
 const wxPoint kClose(250, 380);
 
 TEST(AlbumTables, EveryPageIsAPermutationAndPicturesAreNamedPageFirst) {
@@ -59,10 +55,7 @@ protected:
             {"LVCG0019.BMP", vlmtest::SolidBmp(640, 480, kPicture0019)},
             {"LVCG1112.BMP", vlmtest::SolidBmp(640, 480, kPicture1112)},
             {"LVCG0000.BMP", vlmtest::SolidBmp(640, 480, kPicture0000)}};
-        for (int h = 0; h < kAlbumPages; ++h)
-            entries.emplace_back(
-                AlbumPageSheetPath(h).substr(4),
-                vlmtest::MakeBmp24(256, 384, [h](int x, int y) { return PagePixel(h, x, y); }));
+        vlmtest::AddPageSheets(entries);
         m_data.WriteBmpArchive(entries);
         m_doc = std::make_unique<CVoskDoc>();
         m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(660, 520));
@@ -95,9 +88,9 @@ TEST_F(AlbumPanelTest, PageWithoutSeenSlotsIsTheBackgroundAndOnlyCloseReacts) {
                              g_aSlotPos[slot].y))
             << slot;
     const uint32_t before = Screen();
-    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, Inside(0));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, InsideSlot(0));
     EXPECT_EQ(m_panel->GetPressedNumber(), 0);
-    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, Inside(0));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, InsideSlot(0));
     EXPECT_EQ(Screen(), before);
     EXPECT_EQ(cg::ReadRecord().value(), cg::Record{});
     Click(m_panel, kClose);
@@ -122,7 +115,7 @@ TEST_F(AlbumPanelTest, PressDarkensWithTheMaskAndReleaseOutsideDoesNothing) {
     m_doc->m_cgSeen[0][4] = 1;
     m_panel->SetPage(0);
     const uint32_t before = Screen();
-    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, Inside(4));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, InsideSlot(4));
     EXPECT_EQ(m_panel->GetPressedNumber(), 5);
     const wxImage pressed = Back();
     for (const wxPoint& p : {wxPoint(0, 0), wxPoint(63, 47), wxPoint(17, 30)})
@@ -140,19 +133,19 @@ TEST_F(AlbumPanelTest, ClickShowsThePictureAndRecordsItOnce) {
     m_doc->m_cgSeen[0][4] = 1;
     m_doc->m_cgSeen[11][11] = 1;
     m_panel->SetPage(0);
-    Click(m_panel, Inside(4));
+    Click(m_panel, InsideSlot(4));
     EXPECT_EQ(Screen(), kPicture0019);
     cg::Record record = cg::ReadRecord().value();
     EXPECT_TRUE(cg::IsValid(record));
     EXPECT_EQ(record[0] & 0x7FFFFFFFu, 1u << 19);
     // The same picture again: shown again, the record unchanged.
     m_view->ClearToWhite();
-    Click(m_panel, Inside(4));
+    Click(m_panel, InsideSlot(4));
     EXPECT_EQ(Screen(), kPicture0019);
     EXPECT_EQ(cg::ReadRecord().value(), record);
 
     m_panel->SetPage(11);
-    Click(m_panel, Inside(11));
+    Click(m_panel, InsideSlot(11));
     EXPECT_EQ(Screen(), kPicture1112);
     record = cg::ReadRecord().value();
     EXPECT_TRUE(cg::IsValid(record));
@@ -170,12 +163,12 @@ TEST_F(AlbumPanelTest, LostCaptureRestoresThePressedSlotAndCloseButton) {
         m_panel->ProcessWindowEvent(lost);
     };
     const uint32_t before = Screen();
-    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, Inside(4));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_DOWN, InsideSlot(4));
     ASSERT_EQ(m_panel->GetPressedNumber(), 5);
     loseCapture();
     EXPECT_EQ(m_panel->GetPressedNumber(), 0);
     EXPECT_EQ(PixelAt(Back(), 39 + 17, 64 + 30), PagePixel(0, 17, 48 + 30));
-    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, Inside(4));
+    vlmtest::SendMouse(m_panel, wxEVT_LEFT_UP, InsideSlot(4));
     EXPECT_EQ(Screen(), before);
     EXPECT_EQ(cg::ReadRecord(), cg::Record{});
 

@@ -4,6 +4,7 @@
 
 #include "core/VoskDoc.h"
 #include "panels/AnnouncePanel.h"
+#include "tests/gui/CardPanelTest.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
 #include "tests/gui/SyntheticInput.h"
@@ -50,28 +51,13 @@ const wxPoint kLabelRight(220, 90);
 const wxPoint kMiddleLabel(120, 90);
 const wxPoint kOk(140, 116);
 
-class AnnouncePanelTest : public ::testing::Test {
+class AnnouncePanelTest : public vlmtest::CardPanelTest<CAnnouncePanel> {
 protected:
     void SetUp() override {
-        m_data.WriteBmpArchive({{"PART_ANC.BMP", AnnounceSheet()},
-                                {"ANC_TEST.BMP", Solid(kPicture)},
-                                {"ANC_OTHR.bmp", Solid(kOtherPicture)}});
-        m_doc = std::make_unique<CVoskDoc>();
-        m_panel = new CAnnouncePanel;
-        ASSERT_TRUE(m_panel->Create(nullptr));
-        m_panel->Show();
-        vlmtest::Pump(20);
+        OpenCard({{"PART_ANC.BMP", AnnounceSheet()},
+                  {"ANC_TEST.BMP", Solid(kPicture)},
+                  {"ANC_OTHR.bmp", Solid(kOtherPicture)}});
     }
-    void TearDown() override {
-        m_panel->Destroy();
-        vlmtest::Pump(10);
-        m_doc.reset();
-    }
-    uint32_t At(const wxPoint& p) { return PixelAt(m_panel->GetBackImage(), p.x, p.y); }
-
-    vlmtest::PanelDataFolder m_data;
-    std::unique_ptr<CVoskDoc> m_doc;
-    CAnnouncePanel* m_panel = nullptr;
 };
 
 TEST(AnnouncePicturePath, GetsBmpUnlessItHasAThreeCharacterExtension) {

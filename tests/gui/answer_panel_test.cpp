@@ -3,8 +3,6 @@
 // extension, and the span rule it shares with the topic panel.
 #include <memory>
 
-#include <wx/frame.h>
-
 #include "core/VoskDoc.h"
 #include "panels/AnswerPanel.h"
 #include "platform/CodePage.h"
@@ -292,33 +290,10 @@ TEST_F(AnswerPanelTest, RowPressReleasedOverTheToggleChoosesNothingButOpensTheEx
 }
 
 TEST_F(AnswerPanelTest, EverySetChoicesCentresTheCollapsedPanelOverTheMainWindow) {
-    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(200, 100), wxSize(646, 560));
-    main->Show();
-    vlmtest::Pump(20);
-    {
-        vlmtest::OwnedPanel<CAnswerPanel> owned;
-        ASSERT_TRUE(owned->Create(main));
-        m_doc->m_settings.m_bJap = true;
-        owned->SetChoices(SixFields("Yes", "No", "Maybe"));
-        Click(owned.panel, {25, 94});
-        ASSERT_TRUE(owned->IsExpanded());
-        owned->Move(0, 0);
-        owned->SetChoices(SixFields("Yes", "No", "Maybe"));
-        const wxSize size = owned->GetSize();
-        EXPECT_EQ(size, owned->WindowSizeForClient(wxSize(350, 113)));
-        const wxRect m = main->GetRect();
-        EXPECT_EQ(owned->GetPosition(),
-                  wxPoint(m.x + (m.width - size.x) / 2, m.y + (m.height - size.y) / 2));
-        // Near the work area's edge it is moved back inside.
-        main->Move(1100, 700);
-        vlmtest::Pump(20);
-        owned->SetChoices(SixFields("Yes", "No", "Maybe"));
-        const wxRect r = owned->GetRect();
-        EXPECT_LE(r.GetRight(), 1279);
-        EXPECT_LE(r.GetBottom(), 1023);
-    }
-    main->Destroy();
-    vlmtest::Pump(10);
+    m_doc->m_settings.m_bJap = true;
+    vlmtest::ExpectEveryOpenCentresOverMain<CAnswerPanel>(
+        [](CAnswerPanel& panel) { panel.SetChoices(SixFields("Yes", "No", "Maybe")); },
+        wxPoint(25, 94), wxSize(350, 113));
 }
 
 TEST_F(AnswerPanelTest, DocumentResetReturnsItToIdle) {

@@ -4,6 +4,7 @@
 
 #include "core/VoskDoc.h"
 #include "panels/DatePanel.h"
+#include "tests/gui/CardPanelTest.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
 #include "tests/gui/SyntheticInput.h"
@@ -51,28 +52,13 @@ const wxPoint kStripCentre(106 + 59, 71 + 8);
 const wxPoint kSpecialCorner(104 + 2, 13 + 2);
 const wxPoint kOk(184 + 40, 112 + 11);
 
-class DatePanelTest : public ::testing::Test {
+class DatePanelTest : public vlmtest::CardPanelTest<CDatePanel> {
 protected:
     void SetUp() override {
-        m_data.WriteBmpArchive(
+        OpenCard(
             {{"PART_DTE.BMP", DateSheet()},
              {"DTE_SPCL.BMP", vlmtest::MakeBmp24(166, 80, [](int, int) { return kSpecial; })}});
-        m_doc = std::make_unique<CVoskDoc>();
-        m_panel = new CDatePanel;
-        ASSERT_TRUE(m_panel->Create(nullptr));
-        m_panel->Show();
-        vlmtest::Pump(20);
     }
-    void TearDown() override {
-        m_panel->Destroy();
-        vlmtest::Pump(10);
-        m_doc.reset();
-    }
-    uint32_t At(const wxPoint& p) { return PixelAt(m_panel->GetBackImage(), p.x, p.y); }
-
-    vlmtest::PanelDataFolder m_data;
-    std::unique_ptr<CVoskDoc> m_doc;
-    CDatePanel* m_panel = nullptr;
 };
 
 TEST_F(DatePanelTest, CardShowsTheHeroineAndTheDayStrip) {

@@ -7,6 +7,7 @@
 
 #include "core/VoskDoc.h"
 #include "panels/LeavePanel.h"
+#include "tests/gui/CardPanelTest.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
 #include "tests/gui/SyntheticInput.h"
@@ -35,27 +36,10 @@ const wxPoint kLeft(15 + 38, 106 + 16);
 const wxPoint kMiddle(102 + 38, 106 + 16);
 const wxPoint kRight(189 + 38, 106 + 16);
 
-class LeavePanelTest : public ::testing::Test {
+class LeavePanelTest : public vlmtest::CardPanelTest<CLeavePanel> {
 protected:
-    void SetUp() override {
-        m_data.WriteBmpArchive({{"PART_TIU.BMP", LeaveSheet()}});
-        m_doc = std::make_unique<CVoskDoc>();
-        m_panel = new CLeavePanel;
-        ASSERT_TRUE(m_panel->Create(nullptr));
-        m_panel->Show();
-        vlmtest::Pump(20);
-    }
-    void TearDown() override {
-        m_panel->Destroy();
-        vlmtest::Pump(10);
-        m_doc.reset();
-    }
+    void SetUp() override { OpenCard({{"PART_TIU.BMP", LeaveSheet()}}); }
     void Book(int heroine, int day) { m_doc->m_dayFlags[heroine][day] |= 0x08; }
-    uint32_t At(const wxPoint& p) { return PixelAt(m_panel->GetBackImage(), p.x, p.y); }
-
-    vlmtest::PanelDataFolder m_data;
-    std::unique_ptr<CVoskDoc> m_doc;
-    CLeavePanel* m_panel = nullptr;
 };
 
 TEST_F(LeavePanelTest, OpenDrawsTheCardWithItsThreeButtons) {

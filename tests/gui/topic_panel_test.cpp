@@ -3,8 +3,6 @@
 // Japanese extension, which a release ending a row press never toggles.
 #include <memory>
 
-#include <wx/frame.h>
-
 #include "core/VoskDoc.h"
 #include "panels/TopicPanel.h"
 #include "platform/CodePage.h"
@@ -189,32 +187,10 @@ TEST_F(TopicPanelTest, SecondPressOfADoubleClickIsNoPress) {
 }
 
 TEST_F(TopicPanelTest, EveryOpenCentresTheCollapsedPanelOverTheMainWindow) {
-    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(200, 100), wxSize(646, 560));
-    main->Show();
-    vlmtest::Pump(20);
-    {
-        vlmtest::OwnedPanel<CTopicPanel> owned;
-        ASSERT_TRUE(owned->Create(main));
-        m_doc->m_settings.m_bJap = true;
-        owned->Open(SixFields("Weather", "Films", "Music"));
-        Click(owned.panel, {25, 217});
-        ASSERT_TRUE(owned->IsExpanded());
-        owned->Move(0, 0);
-        owned->Open(SixFields("Weather", "Films", "Music"));
-        const wxSize size = owned->GetSize();
-        EXPECT_EQ(size, owned->WindowSizeForClient(wxSize(304, 239)));
-        const wxRect m = main->GetRect();
-        EXPECT_EQ(owned->GetPosition(),
-                  wxPoint(m.x + (m.width - size.x) / 2, m.y + (m.height - size.y) / 2));
-        main->Move(1100, 700);
-        vlmtest::Pump(20);
-        owned->Open(SixFields("Weather", "Films", "Music"));
-        const wxRect r = owned->GetRect();
-        EXPECT_LE(r.GetRight(), 1279);
-        EXPECT_LE(r.GetBottom(), 1023);
-    }
-    main->Destroy();
-    vlmtest::Pump(10);
+    m_doc->m_settings.m_bJap = true;
+    vlmtest::ExpectEveryOpenCentresOverMain<CTopicPanel>(
+        [](CTopicPanel& panel) { panel.Open(SixFields("Weather", "Films", "Music")); },
+        wxPoint(25, 217), wxSize(304, 239));
 }
 
 TEST_F(TopicPanelTest, OpeningAgainClearsResultPressAndExtension) {
