@@ -10,7 +10,7 @@
 #include <wx/gdicmn.h>
 
 #include "panels/AlbumPanel.h"
-#include "tests/support/BmpBuilder.h"
+#include "tests/gui/PanelFixture.h"
 
 namespace vlmtest {
 
