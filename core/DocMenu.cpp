@@ -3,6 +3,7 @@
 // and voice switches, each with its update handler.
 #include "core/VoskDoc.h"
 
+#include "core/PanelSlots.h"
 #include "core/script/CueRules.h"
 #include "media/Sound.h"
 #include "panels/ConfigDlg.h"
@@ -10,18 +11,6 @@
 #include "res/Menus.h"
 
 namespace {
-
-// Panel slots (creation order) of the View-menu panels.
-constexpr int kMessageSlot = 0;
-constexpr int kPhotoSlot = 1;
-constexpr int kProfileSlot = 2;
-constexpr int kTopicSlot = 3;
-constexpr int kMapSlot = 4;
-constexpr int kJournalSlot = 5;
-constexpr int kGuideSlot = 7;
-constexpr int kAlbumSlot = 9;
-constexpr int kBellSlot = 10;
-constexpr int kAnswerSlot = 12;
 
 // The translation panels in the order the option reaches them.
 constexpr int kTranslationOrder[] = {kMessageSlot, kGuideSlot,   kTopicSlot, kAnswerSlot,

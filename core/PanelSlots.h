@@ -31,6 +31,26 @@ struct PanelSlot {
 
 inline constexpr int kPanelCount = 15;
 
+// Where each panel stands in the built-in table (its creation order).
+enum PanelSlotIndex : int {
+    kMessageSlot,
+    kPhotoSlot,
+    kProfileSlot,
+    kTopicSlot,
+    kMapSlot,
+    kJournalSlot,
+    kIndexSlot,
+    kGuideSlot,
+    kCommandSlot,
+    kAlbumSlot,
+    kBellSlot,
+    kAnnounceSlot,
+    kAnswerSlot,
+    kLeaveSlot,
+    kDateSlot,
+};
+static_assert(kDateSlot + 1 == kPanelCount);
+
 // The running program's table, in creation order. Tests may replace it (an
 // empty span restores the program's own).
 std::span<const PanelSlot> PanelSlots();

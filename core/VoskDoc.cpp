@@ -27,11 +27,6 @@ constexpr const char* kUserName = "UserName";
 constexpr const char* kFile = "file";
 constexpr const char* kTitleMusic = "TITLE.ogg";
 
-// The panels the ending hides at its start.
-constexpr int kMessageSlot = 0;
-constexpr int kMapSlot = 4;
-constexpr int kGuideSlot = 7;
-
 std::string Cp932(const char* utf8) {
     return platform::Utf8ToCp932(utf8).value_or("");
 }

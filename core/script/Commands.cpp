@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CgRecord.h"
+#include "core/PanelSlots.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
 #include "core/script/BranchRule.h"
@@ -27,11 +28,6 @@ constexpr int kFlagKiss = 0x01;
 constexpr int kFlagAppointment = 0x02;
 constexpr int kFlagMng = 0x04;
 constexpr int kFlagOut = 0x08;
-
-// Panel slots hidden while a date or evening card is up.
-constexpr int kMessageSlot = 0;
-constexpr int kMapSlot = 4;
-constexpr int kGuideSlot = 7;
 
 bool IsDay(int day) {
     return day >= 0 && day < kDays;

@@ -42,14 +42,6 @@ using namespace scenario;
 
 namespace {
 
-// Slots of the six View-menu panels whose flags SetPanelFlags sets.
-constexpr int kMessageSlot = 0;
-constexpr int kPhotoSlot = 1;
-constexpr int kProfileSlot = 2;
-constexpr int kMapSlot = 4;
-constexpr int kJournalSlot = 5;
-constexpr int kGuideSlot = 7;
-
 // Day flags the driver sets and reads.
 constexpr int kOutTogether = 0x08;
 constexpr int kEventHeld = 0x40;
