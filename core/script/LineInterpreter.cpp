@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/VoskDoc.h"
+#include "core/script/CommandWords.h"
 #include "core/script/ScriptWords.h"
 #include "media/Sound.h"
 #include "media/TextUtil.h"
@@ -34,12 +35,12 @@ constexpr std::array<LineKind, 26> kLineKinds{{
     {script::kBlockHeader, 6},
     {script::kOpenBracket, kTextLine},
     {"\x81\xA0\x82\x60\x82\x62\x82\x73", kActorLine}, // □ＡＣＴ
-    {"\x81\xA0\x82\x62\x82\x66\x82\x6C", 2},          // □ＣＧＭ
-    {"\x81\xA0\x82\x62\x82\x66\x82\x72", 3},          // □ＣＧＳ
-    {"\x81\xA0\x82\x6C\x82\x60\x82\x6F", 4},          // □ＭＡＰ
-    {"\x81\xA0\x82\x72\x82\x6B\x82\x73", 5},          // □ＳＬＴ
-    {"\x81\xA0\x82\x72\x82\x73\x82\x66", 9},          // □ＳＴＧ
-    {"\x81\xA0\x82\x72\x82\x6A\x82\x6F", 8},          // □ＳＫＰ
+    {script::kShowCgWord, 2},
+    {script::kGuideCgWord, 3},
+    {script::kMapWord, 4},
+    {script::kSelectWord, 5},
+    {"\x81\xA0\x82\x72\x82\x73\x82\x66", 9}, // □ＳＴＧ
+    {"\x81\xA0\x82\x72\x82\x6A\x82\x6F", 8}, // □ＳＫＰ
     {script::kLabel, 6},
     {"\x81\xA0\x82\x60\x82\x63\x82\x63", 10}, // □ＡＤＤ
     {"\x81\xA0\x82\x76\x82\x6B\x82\x6A", 11}, // □ＷＬＫ
