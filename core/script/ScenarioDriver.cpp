@@ -1029,17 +1029,9 @@ ScenarioMark MarkOf(const CVoskDoc& doc) {
 // these that moved nothing may let the game loop sleep until an event or a
 // told deadline. Every other state moves on by itself at its next step.
 bool WaitsOnlyOnEventsOrDeadlines(int step) {
+    if (IsRunState(step))
+        return true;
     switch (step) {
-    case kStepPrologue:
-    case kStepOpeningRun:
-    case kStepVisitRun:
-    case kStepTopicRun:
-    case kStepLeaveRun:
-    case kStepClosingRun:
-    case kStepDateEventRun:
-    case kStepMonologueRun:
-    case kStepFinaleRun:
-    case kStepEndingRun:
     case kStepDayCardWait:
     case kStepSelectWait:
     case kStepCommandWait:

@@ -65,6 +65,25 @@ enum Step : int {
     kStepDone = 130,
 };
 
+// The states that run a block of the current heroine's script.
+constexpr bool IsRunState(int step) {
+    switch (step) {
+    case kStepPrologue:
+    case kStepOpeningRun:
+    case kStepVisitRun:
+    case kStepTopicRun:
+    case kStepLeaveRun:
+    case kStepClosingRun:
+    case kStepDateEventRun:
+    case kStepMonologueRun:
+    case kStepFinaleRun:
+    case kStepEndingRun:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Command panel results.
 inline constexpr int kCommandVisit = 0;
 inline constexpr int kCommandAlbum = 1;

@@ -25,25 +25,6 @@ std::string J(const char* utf8) {
     return platform::Utf8ToCp932(utf8).value_or("");
 }
 
-// The states in which the driver runs the line under the cursor.
-bool IsRunState(int step) {
-    switch (step) {
-    case kStepPrologue:
-    case kStepOpeningRun:
-    case kStepVisitRun:
-    case kStepTopicRun:
-    case kStepLeaveRun:
-    case kStepClosingRun:
-    case kStepDateEventRun:
-    case kStepMonologueRun:
-    case kStepFinaleRun:
-    case kStepEndingRun:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The states that show that a section sent the story to its block.
 const std::map<int, const char*> kSectionOfState = {
     {kStepOpeningRun, "◆前編"},   {kStepVisitRun, "◆本編"},   {kStepTopicRun, "◆話題"},
