@@ -11,11 +11,8 @@
 #include "core/VoskDoc.h"
 #include "core/script/ScenarioSteps.h"
 #include "core/script/ScriptWords.h"
-#include "media/DataFolder.h"
-#include "platform/Profile.h"
-#include "platform/TickCount.h"
 #include "tests/support/ScriptWordStrings.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/WindowlessDriverTest.h"
 
 namespace {
 
@@ -28,22 +25,8 @@ const std::string kHeaderStart(script::kBlockHeader);
 const std::string kClose(script::kCloseBracket);
 const std::string kEvening = "\x81\xA0\x82\x64\x82\x75\x82\x66"; // □ＥＶＧ
 
-class ScenarioDriver : public ::testing::Test {
+class ScenarioDriver : public vlmtest::WindowlessDriverTest {
 protected:
-    void SetUp() override {
-        platform::SetRegistryKey("Kestrin");
-        platform::SetProfileAppName("Velmora");
-        SetDataPath(data.Path().string() + "/");
-        platform::SetTickSource([this] { return now; });
-        doc.m_settings.m_bBgm = false;
-        doc.m_settings.m_bVoice = false;
-        doc.m_nMode = kModePlay;
-    }
-    void TearDown() override {
-        platform::SetTickSource(nullptr);
-        SetDataPath("");
-    }
-
     // Runs one step of the state `step` and returns the state after it.
     int StepFrom(int step) {
         doc.m_nStep = step;
@@ -59,11 +42,6 @@ protected:
     }
 
     static std::string Header(const std::string& name) { return kHeaderStart + name + kClose; }
-
-    vlmtest::ScopedTestHome home;
-    vlmtest::ScopedTempDir data;
-    uint32_t now = 5000;
-    CVoskDoc doc;
 };
 
 TEST_F(ScenarioDriver, StartPlaysThePrologueOnlyOnDayZero) {

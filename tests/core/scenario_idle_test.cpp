@@ -9,31 +9,14 @@
 #include "core/IdlePace.h"
 #include "core/VoskDoc.h"
 #include "core/script/ScenarioSteps.h"
-#include "media/DataFolder.h"
-#include "platform/Profile.h"
-#include "platform/TickCount.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/WindowlessDriverTest.h"
 
 namespace {
 
 using namespace scenario;
 
-class ScenarioIdle : public ::testing::Test {
+class ScenarioIdle : public vlmtest::WindowlessDriverTest {
 protected:
-    void SetUp() override {
-        platform::SetRegistryKey("Kestrin");
-        platform::SetProfileAppName("Velmora");
-        SetDataPath(data.Path().string() + "/");
-        platform::SetTickSource([this] { return now; });
-        doc.m_settings.m_bBgm = false;
-        doc.m_settings.m_bVoice = false;
-        doc.m_nMode = kModePlay;
-    }
-    void TearDown() override {
-        platform::SetTickSource(nullptr);
-        SetDataPath("");
-    }
-
     // One pass of the game loop over the driver in state `step`: the time
     // the loop may then sleep.
     uint32_t SleepAfterStep(int step) {
@@ -42,11 +25,6 @@ protected:
         doc.StepScenario();
         return idle::EndPass(now);
     }
-
-    vlmtest::ScopedTestHome home;
-    vlmtest::ScopedTempDir data;
-    uint32_t now = 5000;
-    CVoskDoc doc;
 };
 
 TEST_F(ScenarioIdle, StatesWaitingOnAClickSleepUntilAnEvent) {
