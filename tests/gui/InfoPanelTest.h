@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CodePage.h"
 #include "tests/gui/ChoicePanelTest.h"
+#include "tests/support/Cp932Text.h"
 
 namespace vlmtest {
 
@@ -44,10 +44,6 @@ inline void WriteArchive(const PanelDataFolder& data, const std::string& name,
     for (const auto& [entry, bytes] : entries)
         writer.Add(entry, bytes);
     writer.Write((data.Dir().Path() / (name + ".ARC")).string());
-}
-
-inline std::string Cp932(const char* utf8) {
-    return platform::Utf8ToCp932(utf8).value_or("?");
 }
 
 } // namespace vlmtest

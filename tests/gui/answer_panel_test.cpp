@@ -5,9 +5,9 @@
 
 #include "core/VoskDoc.h"
 #include "panels/AnswerPanel.h"
-#include "platform/CodePage.h"
 #include "res/Cast.h"
 #include "tests/gui/ChoicePanelTest.h"
+#include "tests/support/Cp932Text.h"
 
 namespace {
 
@@ -35,9 +35,7 @@ std::string AnswerSheet() {
     });
 }
 
-std::string Cp932(const char* utf8) {
-    return platform::Utf8ToCp932(utf8).value_or("?");
-}
+using vlmtest::Cp932;
 const std::string kColon = "\x81\x46";
 
 std::string SixFields(const std::string& e0, const std::string& e1, const std::string& e2) {

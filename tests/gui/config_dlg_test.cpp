@@ -9,6 +9,7 @@
 #include "tests/gui/DocSoundFixture.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
+#include "tests/support/Cp932Text.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ std::string ConfigSheet() {
     });
 }
 
-std::string Cp932(const char* utf8) {
-    return platform::Utf8ToCp932(utf8).value_or("?");
-}
+using vlmtest::Cp932;
 
 wxString Utf8(const char* text) {
     return wxString::FromUTF8(text);

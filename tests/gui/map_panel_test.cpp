@@ -1,8 +1,8 @@
 // The map panel: the cell rule (column letter, full-width row digits), the
 // view copied from the city picture at the cell's corner, the default cell.
 #include "panels/MapPanel.h"
-#include "platform/CodePage.h"
 #include "tests/gui/ChoicePanelTest.h"
+#include "tests/support/Cp932Text.h"
 
 namespace {
 
@@ -15,9 +15,7 @@ uint32_t CityPixel(int x, int y) {
     return (uint32_t(x) << 12) | uint32_t(y);
 }
 
-std::string Cp932(const char* utf8) {
-    return platform::Utf8ToCp932(utf8).value_or("?");
-}
+using vlmtest::Cp932;
 
 class MapPanelTest : public ::testing::Test {
 protected:

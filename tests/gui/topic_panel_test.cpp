@@ -5,8 +5,8 @@
 
 #include "core/VoskDoc.h"
 #include "panels/TopicPanel.h"
-#include "platform/CodePage.h"
 #include "tests/gui/ChoicePanelTest.h"
+#include "tests/support/Cp932Text.h"
 
 namespace {
 
@@ -36,9 +36,7 @@ std::string TopicSheet() {
     });
 }
 
-std::string Cp932(const char* utf8) {
-    return platform::Utf8ToCp932(utf8).value_or("?");
-}
+using vlmtest::Cp932;
 const std::string kSpace = "\x81\x40";
 
 std::string SixFields(const std::string& e0, const std::string& e1, const std::string& e2) {
