@@ -15,6 +15,8 @@ packages=(
   espeak-ng
   fonts-ipafont-gothic fonts-dejavu-core
   xvfb xauth x11-utils xdotool imagemagick
+  openbox metacity
+  ccache
 )
 
 missing=()
