@@ -320,8 +320,17 @@ std::string FolderOf(const std::string& path) {
 bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state, ReadError* error) {
     if (error)
         *error = ReadError::None;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = ReadError::NotAFile;
+        return false;
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return false;
     // One byte more than the largest valid file tells an oversized one.
     std::string bytes(kMaxVldBytes + 1, '\0');
