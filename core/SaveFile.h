@@ -88,7 +88,9 @@ bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state,
 // whole. A path that is a symbolic link writes its target (the link stays);
 // a replaced file keeps its permissions. A file that exists but that the user
 // may not write, or that is not a plain file, is refused. False on any
-// failure (the temporary file is removed).
+// failure (the temporary file is removed). Temporary files of earlier writes
+// of the same save that were cut short (".NAME.PID.N", their process gone or
+// started after them) are removed first.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 } // namespace save
