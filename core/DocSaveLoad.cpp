@@ -119,7 +119,9 @@ void CVoskDoc::OnFileOpen() {
     save::SaveState state;
     save::ReadError error = save::ReadError::None;
     if (!save::ReadSaveFile(path, save::KindForOpen(path), state, &error)) {
-        if (error != save::ReadError::None)
+        if (error == save::ReadError::NotAFile)
+            docio::ShowMessage(docio::kCantOpenMessage);
+        else if (error != save::ReadError::None)
             docio::ShowMessage(docio::kBadSaveMessage);
         return;
     }

@@ -36,7 +36,9 @@ void SetReplaceQuestion(ConfirmFn fn);
 std::optional<std::string> RunFileDialog(const FileDialogRequest& request);
 void ShowMessage(const std::string& text);
 
-// The filters of the two dialogs and the Save command's message.
+// The filters of the two dialogs; the message of a save that cannot be
+// written or of a path to open that names no regular file; the message of a
+// file refused as a save.
 extern const char* const kSaveFilter;
 extern const char* const kOpenFilter;
 extern const char* const kCantOpenMessage;

@@ -1,5 +1,6 @@
 #include "core/SaveFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "core/script/ScriptFiles.h"
 #include "core/script/ScriptText.h"
@@ -262,6 +266,80 @@ int CreateTempBeside(const std::string& folder, const std::string& name, std::st
     return -1;
 }
 
+// The time a running process started, in seconds since the epoch; nothing
+// when no process of that id runs (or the system does not tell).
+std::optional<double> ProcessStartTime(long pid) {
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(statFile, stat))
+        return std::nullopt;
+    // The fields after the command name (in parentheses, which may hold
+    // anything): the state is field 3, the start time in clock ticks after
+    // boot field 22.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    int n = 2;
+    while (n < 22 && fields >> field)
+        ++n;
+    if (n != 22)
+        return std::nullopt;
+    std::ifstream system("/proc/stat");
+    std::string line;
+    while (std::getline(system, line)) {
+        if (line.rfind("btime ", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) +
+                   std::strtod(field.c_str(), nullptr) /
+                       static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+    return std::nullopt;
+}
+
+// The process id in a temporary file name of the save name
+// (".<name>.<pid>.<n>"); 0 for any other name.
+long TempFileProcess(const std::string& file, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    if (file.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string rest = file.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() < 10 &&
+               t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dot == std::string::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1)))
+        return 0;
+    return std::stol(rest.substr(0, dot));
+}
+
+// Removes what writes of the save name that were cut short (the program
+// killed) left beside it: its own temporary files that no running process
+// can still be writing, since their process has ended or started only after
+// the file was last written. Nothing else in the folder is touched.
+void RemoveStaleTempFiles(const std::string& folder, const std::string& name) {
+    const std::string dirPath = folder.empty() ? "." : folder;
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string file = entry->d_name;
+        const long pid = TempFileProcess(file, name);
+        struct stat st {};
+        const std::string path = folder + file;
+        if (pid <= 0 || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const std::optional<double> started = ProcessStartTime(pid);
+        const double written = st.st_mtim.tv_sec + st.st_mtim.tv_nsec / 1e9;
+        // The boot time is given in whole seconds.
+        if (!started || *started > written + 1.0)
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 // The file that path finally names: symbolic links are followed (a relative
 // link against its own folder), so that a save written through a link
 // replaces the link's target and the link stays. Empty when the links loop.
@@ -320,8 +398,17 @@ std::string FolderOf(const std::string& path) {
 bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state, ReadError* error) {
     if (error)
         *error = ReadError::None;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = ReadError::NotAFile;
+        return false;
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return false;
     // One byte more than the largest valid file tells an oversized one.
     std::string bytes(kMaxVldBytes + 1, '\0');
@@ -356,6 +443,7 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
     if (replacing && (!S_ISREG(existing.st_mode) ||
                       ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
         return false;
+    RemoveStaleTempFiles(folder, name);
     std::string temp;
     Fd fd(CreateTempBeside(folder, name, temp));
     if (fd.Get() < 0)

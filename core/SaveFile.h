@@ -45,6 +45,7 @@ enum class ReadError {
     BadDay,        // the day index lies outside 0..27
     RecordTooLong, // a record count above 1024
     WrongSize,     // bytes follow where the file should end
+    NotAFile,      // the path names no regular file (a folder, a pipe, a device)
 };
 
 // The bytes of a ".vld" file. Records longer than 1024 bytes are cut there
@@ -75,8 +76,10 @@ std::string WithDefaultExtension(const std::string& path);
 // The folder part of a path, ending with its separator ("" when none).
 std::string FolderOf(const std::string& path);
 
-// Reads a save file from disk (read access only). False when it cannot be
-// opened or read, or is refused; error tells which refusal.
+// Reads a save file from disk (read access only). The file is opened without
+// waiting, so that a pipe or device of that name cannot block the program,
+// and anything but a regular file is refused (NotAFile). False when it cannot
+// be opened or read, or is refused; error tells which refusal.
 bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state,
                   ReadError* error = nullptr);
 
@@ -85,7 +88,9 @@ bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state,
 // whole. A path that is a symbolic link writes its target (the link stays);
 // a replaced file keeps its permissions. A file that exists but that the user
 // may not write, or that is not a plain file, is refused. False on any
-// failure (the temporary file is removed).
+// failure (the temporary file is removed). Temporary files of earlier writes
+// of the same save that were cut short (".NAME.PID.N", their process gone or
+// started after them) are removed first.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 } // namespace save

@@ -252,24 +252,54 @@ bool CArchiveFile::IsEntryPlausible() const {
            entry.unpackedSize <= lzss::MaxDecodedSize(entry.packedSize);
 }
 
-// Decodes the selected, plausible entry into out (its unpacked size).
-bool CArchiveFile::DecodeEntry(uint8_t* out) {
+std::unique_ptr<uint8_t[]> CArchiveFile::ReadPacked(uint32_t size, uint32_t& got) {
     const ArchiveEntry& entry = m_pDirectory[m_nCurEntry];
-    const std::unique_ptr<uint8_t[]> packed = AllocateBytes(entry.packedSize);
-    if (ReadAt(entry.offset, packed.get(), entry.packedSize) != entry.packedSize) {
-        return false;
+    const auto wanted =
+        static_cast<uint32_t>(std::min<uint64_t>(entry.packedSize, lzss::MaxPackedSize(size)));
+    std::unique_ptr<uint8_t[]> packed = AllocateBytes(wanted);
+    got = ReadAt(entry.offset, packed.get(), wanted);
+    if (got != wanted) {
+        got = 0;
+        packed.reset();
     }
-    return DecodeLzss(packed.get(), entry.packedSize, out, entry.unpackedSize) ==
-           entry.unpackedSize;
+    return packed;
 }
 
-uint32_t CArchiveFile::ReadEntryInto(uint8_t* out, uint32_t size) {
-    // Data outside the file, or more output than the stream could give, is a
-    // damaged entry: nothing is allocated for it.
-    if (!IsEntryPlausible() || size < GetEntryLength()) {
-        return 0;
+bool CArchiveFile::DecodeEntryInChunks(const std::function<uint8_t*(size_t)>& resize) {
+    if (!IsEntryPlausible()) {
+        return false;
     }
-    return DecodeEntry(out) ? GetEntryLength() : 0;
+    const size_t size = GetEntryLength();
+    uint32_t packedSize = 0;
+    const std::unique_ptr<uint8_t[]> packed = ReadPacked(static_cast<uint32_t>(size), packedSize);
+    if (!packed) {
+        return false;
+    }
+    lzss::Decoder decoder(packed.get(), packedSize);
+    size_t decoded = 0;
+    while (decoded < size) {
+        const size_t next = std::min(size, decoded + kDecodeChunk);
+        uint8_t* out = nullptr;
+        try {
+            out = resize(next);
+        } catch (const std::bad_alloc&) {
+            throw CMemoryException();
+        }
+        decoded = decoder.Continue(out, decoded, next);
+        if (decoded < next) {
+            return false; // the stream ended short
+        }
+    }
+    return true;
+}
+
+bool CArchiveFile::ReadEntryPrefix(uint8_t* out, uint32_t size) {
+    if (!IsEntryPlausible() || size > GetEntryLength()) {
+        return false;
+    }
+    uint32_t packedSize = 0;
+    const std::unique_ptr<uint8_t[]> packed = ReadPacked(size, packedSize);
+    return packed && lzss::Decode(packed.get(), packedSize, out, size) == size;
 }
 
 bool CArchiveFile::LoadEntry() {
@@ -278,8 +308,9 @@ bool CArchiveFile::LoadEntry() {
         return false;
     }
     const uint32_t size = GetEntryLength();
+    // Uninitialised bytes: their pages are taken as the stream fills them.
     std::unique_ptr<uint8_t[]> unpacked = AllocateBytes(size);
-    if (!DecodeEntry(unpacked.get())) {
+    if (!DecodeEntryInChunks([&unpacked](size_t) { return unpacked.get(); })) {
         return false;
     }
     m_pEntryData = std::move(unpacked);

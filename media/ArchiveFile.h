@@ -15,9 +15,16 @@
 // archive, and an entry whose data lies outside the file, whose sizes are
 // impossible for an LZSS stream or whose stream decodes short fails to load
 // (Read returns 0).
+//
+// What an entry costs follows its real data, not its claimed sizes: only the
+// packed bytes that the unpacked size can use are read, and the output is
+// decoded chunk by chunk, each chunk taken into use just before the stream
+// fills it. How much each kind of entry may
+// claim at all is bounded by the loaders (Loaders.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,12 +84,31 @@ public:
     // Callers check it before allocating that size.
     bool IsEntryPlausible() const;
 
-    // Decodes the selected entry whole straight into out, which holds size
-    // bytes, without keeping a copy. Returns the unpacked size when the entry
-    // decoded in full and fits, else 0 (nothing selected, damaged entry, out
-    // too small). Raises CMemoryException and CFileException as Read does; a
-    // later Read still decodes the entry itself.
-    uint32_t ReadEntryInto(uint8_t* out, uint32_t size);
+    // Decodes the selected entry whole into bytes (a std::string or a byte
+    // vector). Room for the claimed size is reserved, but the bytes are taken
+    // into use chunk by chunk as the stream gives them, so a claim that the
+    // stream does not back costs little. False, with bytes unspecified, when
+    // nothing is selected or the entry is damaged. Raises CMemoryException
+    // and CFileException as Read does; a later Read still decodes the entry.
+    template <typename Buffer> bool ReadEntry(Buffer& bytes) {
+        bytes.clear();
+        if (!IsEntryPlausible()) {
+            return false;
+        }
+        bytes.reserve(GetEntryLength());
+        return DecodeEntryInChunks([&bytes](size_t size) {
+            bytes.resize(size);
+            return reinterpret_cast<uint8_t*>(bytes.data());
+        });
+    }
+
+    // Decodes only the first size bytes of the selected entry into out, for a
+    // look at a header before the whole entry is read; only the packed bytes
+    // these need are read. False when the entry is shorter or damaged there.
+    bool ReadEntryPrefix(uint8_t* out, uint32_t size);
+
+    // The output is decoded in chunks of this many bytes.
+    static constexpr size_t kDecodeChunk = size_t{1} << 20;
 
     // Opens an archive file by its own path (no folder-to-archive naming) and
     // reads its directory; nothing is selected. Returns false as Open returns 0.
@@ -116,7 +142,12 @@ private:
     void FreeDirectory();
     void FreeEntryData();
     bool LoadEntry();
-    bool DecodeEntry(uint8_t* out);
+    // Decodes the selected, plausible entry chunk by chunk through
+    // resize(n), which makes the output at least n bytes long, keeping its
+    // earlier bytes, and returns it.
+    bool DecodeEntryInChunks(const std::function<uint8_t*(size_t)>& resize);
+    // Reads the packed bytes that decoding size bytes of the entry can use.
+    std::unique_ptr<uint8_t[]> ReadPacked(uint32_t size, uint32_t& got);
 
     bool m_bDecodePending = false;
     std::vector<ArchiveEntry> m_pDirectory; // one record per entry, read in one go

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr size_t kFileHeaderBytes = 14;
+constexpr size_t kMaxColourTableBytes = 4 * 256;
+static_assert(kBitmapHeadBytes == kFileHeaderBytes + kDibHeaderBytes);
 constexpr size_t kMinFileBytes = 58;    // a file must hold more than this
 constexpr uint16_t kSignature = 0x4D42; // "BM"
 
@@ -31,6 +33,21 @@ void Put32(uint8_t* p, uint32_t v) {
 
 bool IsSupportedBitCount(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+}
+
+bool IsSupportedSize(const DibHeader& header) {
+    return header.width > 0 && header.height > 0 && header.width <= kDibMaxSide &&
+           header.height <= kDibMaxSide;
+}
+
+// The signature and information header of a bitmap file that is accepted.
+bool IsAcceptedHead(const uint8_t* head, DibHeader& header) {
+    if (Get16(head) != kSignature)
+        return false;
+    header = ReadDibHeader(head + kFileHeaderBytes);
+    return header.headerSize == kDibHeaderBytes && header.planes == 1 &&
+           IsSupportedBitCount(header.bitCount) && header.compression == 0 &&
+           IsSupportedSize(header);
 }
 
 // Entries of the colour table that a picture of this header uses.
@@ -138,10 +155,18 @@ CBitmap& CBitmap::operator=(CBitmap&& other) noexcept {
     return *this;
 }
 
+uint64_t MaxBitmapFileBytes(const uint8_t* head) {
+    DibHeader header;
+    if (!IsAcceptedHead(head, header))
+        return 0;
+    return kBitmapHeadBytes + kMaxColourTableBytes +
+           DibStride(header.width, header.bitCount) * static_cast<uint64_t>(header.height) +
+           kBitmapTrailingBytes;
+}
+
 bool CBitmap::Attach(const DibHeader& header, std::vector<DibColour> colours,
                      std::vector<uint8_t> bits) {
-    if (header.width <= 0 || header.height <= 0 || header.width > kDibMaxSide ||
-        header.height > kDibMaxSide || !IsSupportedBitCount(header.bitCount))
+    if (!IsSupportedSize(header) || !IsSupportedBitCount(header.bitCount))
         return false;
     const uint64_t stride = DibStride(header.width, header.bitCount);
     if (bits.size() != stride * static_cast<uint64_t>(header.height))
@@ -181,7 +206,9 @@ void CBitmap::ReadRowBgr(int x, int y, int count, uint8_t* bgr) const {
 }
 
 wxImage CBitmap::ConvertToImage() const {
-    if (!m_hasBitmap)
+    const uint64_t imageBytes = uint64_t{3} * static_cast<uint64_t>(m_header.width) *
+                                static_cast<uint64_t>(m_header.height);
+    if (!m_hasBitmap || imageBytes > kDibMaxImageBytes)
         return wxImage();
     wxImage image(m_header.width, m_header.height, false);
     uint8_t* out = image.GetData();
@@ -225,16 +252,11 @@ struct BitmapFileLayout {
 // Checks a bitmap file held in memory (see ParseBitmapFile) and reads its
 // header and colour table; false when it is refused.
 bool ReadBitmapLayout(const uint8_t* data, size_t size, BitmapFileLayout& layout) {
-    if (data == nullptr || size <= kMinFileBytes || Get16(data) != kSignature)
+    DibHeader header;
+    if (data == nullptr || size <= kMinFileBytes || !IsAcceptedHead(data, header) ||
+        size > MaxBitmapFileBytes(data))
         return false;
     const uint32_t pixelOffset = Get32(data + 10);
-    const DibHeader header = ReadDibHeader(data + kFileHeaderBytes);
-    if (header.headerSize != kDibHeaderBytes || header.planes != 1 ||
-        !IsSupportedBitCount(header.bitCount) || header.compression != 0)
-        return false;
-    if (header.width <= 0 || header.height <= 0 || header.width > kDibMaxSide ||
-        header.height > kDibMaxSide)
-        return false;
 
     const size_t colourOffset = kFileHeaderBytes + kDibHeaderBytes;
     const size_t colourCount = ColourCount(header);

@@ -41,9 +41,24 @@ struct DibColour {
 DibHeader ReadDibHeader(const uint8_t* bytes);
 void WriteDibHeader(const DibHeader& header, uint8_t* bytes);
 
-// Largest width and height accepted from a file; the game's pictures are far
-// smaller, and the limit keeps a crafted header from asking for huge images.
-constexpr int32_t kDibMaxSide = 16384;
+// Largest width and height accepted from a file: far beyond the 640 x 480
+// screen and the largest parts sheet (1,248 pixels), and small enough that
+// the largest picture (48 MiB of 24-bit pixels) and its 24-bit conversion
+// stay cheap. A crafted header cannot ask for more.
+constexpr int32_t kDibMaxSide = 4096;
+// Bytes of the largest 24-bit conversion of a picture (ConvertToImage).
+constexpr uint64_t kDibMaxImageBytes = uint64_t{3} * kDibMaxSide * kDibMaxSide;
+
+// Bytes of the file header and the information header, which tell what the
+// rest of a bitmap file may hold.
+constexpr size_t kBitmapHeadBytes = 54;
+// Bytes a bitmap file may hold after its pixel rows (they are not used).
+constexpr uint64_t kBitmapTrailingBytes = 65536;
+
+// The longest bitmap file accepted with these first kBitmapHeadBytes bytes:
+// both headers, a full colour table, the pixel rows and kBitmapTrailingBytes;
+// 0 when the headers already refuse the file (see ParseBitmapFile).
+uint64_t MaxBitmapFileBytes(const uint8_t* head);
 
 // Bytes of one pixel row: bits × width rounded up to whole bytes, then to a
 // multiple of 4. Computed in 64 bits; 0 for a width that is not positive.
@@ -109,9 +124,9 @@ private:
 // of more than 58 bytes with the signature "BM", a 40-byte information header,
 // one plane, 1, 4, 8 or 24 bits per pixel, no compression, a positive width and
 // height up to kDibMaxSide, a colour table (for up to 8 bits) that lies inside
-// the data, and height rows of pixel data from the pixel-data offset that lie
-// wholly inside the data. On success the object holds the picture (an earlier
-// one is replaced); on refusal it keeps what it held.
+// the data, height rows of pixel data from the pixel-data offset that lie
+// wholly inside the data, and no more bytes than MaxBitmapFileBytes. On success the object holds
+// the picture (an earlier one is replaced); on refusal it keeps what it held.
 bool ParseBitmapFile(const uint8_t* data, size_t size, CBitmap& bitmap);
 // The same for a file whose bytes are no longer needed: the pixels stay in the
 // file's buffer, which the bitmap takes over when the file is accepted. The

@@ -23,18 +23,30 @@ constexpr unsigned kReadFlags = CFile::modeRead | CFile::shareDenyWrite;
 constexpr size_t kWritePiece = 1048576; // bytes written per call
 const char* const kDefaultPicture = "DEFAULT.BMP";
 
-// Decodes the selected entry whole straight into bytes (a std::string or a
-// byte vector). The directory's claimed size is checked against the stream
-// before anything is allocated for it. False when it cannot be read in full.
-template <typename Buffer> bool ReadWholeEntry(CArchiveFile& archive, Buffer& bytes) {
+// Decodes the selected entry whole into bytes (a std::string or a byte
+// vector) when it claims no more than limit bytes; nothing is allocated for a
+// larger claim. False, with bytes empty, when it cannot be read in full.
+template <typename Buffer>
+bool ReadWholeEntry(CArchiveFile& archive, Buffer& bytes, uint64_t limit) {
     bytes.clear();
     const uint32_t length = archive.GetEntryLength();
     if (length == 0)
         return true;
-    if (!archive.IsEntryPlausible())
+    if (length > limit || !archive.ReadEntry(bytes)) {
+        bytes.clear();
         return false;
-    bytes.resize(length);
-    return archive.ReadEntryInto(reinterpret_cast<uint8_t*>(bytes.data()), length) == length;
+    }
+    return true;
+}
+
+// What the selected picture entry may claim: what a bitmap file with its
+// headers can hold (0 when the headers already refuse it).
+uint64_t PictureClaimLimit(CArchiveFile& archive) {
+    uint8_t head[kBitmapHeadBytes];
+    if (archive.GetEntryLength() < kBitmapHeadBytes ||
+        !archive.ReadEntryPrefix(head, kBitmapHeadBytes))
+        return 0;
+    return MaxBitmapFileBytes(head);
 }
 
 // Everything up to and including the last backslash of path (the engine's
@@ -59,7 +71,7 @@ bool ReadPictureEntry(const std::string& path, std::vector<uint8_t>& bytes) {
         CArchiveFile archive;
         if (OpenPicture(archive, path) == 0)
             return false;
-        if (!ReadWholeEntry(archive, bytes) || bytes.empty())
+        if (!ReadWholeEntry(archive, bytes, PictureClaimLimit(archive)) || bytes.empty())
             return false;
         archive.Close();
         return true;
@@ -118,7 +130,7 @@ bool LoadTextFile(const std::string& path, std::string& text) {
         CArchiveFile archive;
         if (archive.Open(path, kReadFlags) == 0)
             return false;
-        if (ReadWholeEntry(archive, text)) {
+        if (ReadWholeEntry(archive, text, kMaxTextEntryBytes)) {
             text.resize(std::strlen(text.c_str())); // ends at the first NUL
             return true;
         }
@@ -196,7 +208,7 @@ std::string ExtractToTempFile(const std::string& path) {
         CArchiveFile archive;
         if (archive.Open(path, kReadFlags) == 0)
             return {};
-        if (!ReadWholeEntry(archive, bytes))
+        if (!ReadWholeEntry(archive, bytes, kMaxSoundEntryBytes))
             return {};
         archive.Close();
     } catch (const CFileException&) {

@@ -3,13 +3,30 @@
 // an Ogg entry into a temporary file the decoder can open. Each load opens its
 // own archive for that one load (reading shared, writing by others denied),
 // reports failure only by its result and shows nothing.
+//
+// What an entry may claim is bounded by what its kind of data can need, so
+// that no archive, however crafted, makes a load cost more than its limit
+// (and decoding allocates only as the stream gives bytes, see ArchiveFile.h):
+// - texts (scripts and data texts): kMaxTextEntryBytes; the longest script
+//   is a few tens of kilobytes;
+// - sounds (Ogg music and voices): kMaxSoundEntryBytes, some twenty minutes
+//   of music;
+// - pictures: by the headers, decoded and checked before the rest: at most
+//   kDibMaxSide pixels each way, and no more bytes than the headers, a full
+//   colour table, the pixel rows and kBitmapTrailingBytes (MaxBitmapFileBytes):
+//   48 MiB and a little for the largest picture accepted.
+// A larger claim fails the load as a damaged entry would.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "media/Bitmap.h"
 
 class wxWindow;
+
+constexpr uint64_t kMaxTextEntryBytes = uint64_t{4} << 20;
+constexpr uint64_t kMaxSoundEntryBytes = uint64_t{32} << 20;
 
 // Fills text with the entry's bytes (code page 932 as stored), cut at the first
 // NUL. True when the archive could be opened: the text then holds the entry, or

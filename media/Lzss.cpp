@@ -94,49 +94,75 @@ constexpr size_t kGroupOut = 7 * kMaxMatch + kFastRoom;
 } // namespace
 
 size_t Decode(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
-    size_t i = 0;
-    size_t o = 0;
-    // Whole groups while neither end can be reached inside one.
-    while (inSize - i >= kGroupIn && outSize - o >= kGroupOut) {
-        unsigned flags = in[i++];
-        for (int item = 0; item < 8; ++item, flags >>= 1) {
-            if (flags & 1) {
-                out[o++] = in[i++];
-            } else {
-                const uint8_t b0 = in[i];
-                const uint8_t b1 = in[i + 1];
-                i += 2;
-                const size_t len = MatchLength(b1);
-                CopyMatchFast(out, o, MatchDistance(o, MatchRingPos(b0, b1)), len);
-                o += len;
-            }
-        }
+    return Decoder(in, inSize).Continue(out, 0, outSize);
+}
+
+size_t Decoder::Continue(uint8_t* out, size_t pos, size_t end) {
+    const uint8_t* const in = m_in;
+    const size_t inSize = m_inSize;
+    size_t i = m_inPos;
+    size_t o = pos;
+    unsigned flags = m_flags;
+    int items = m_itemsLeft;
+    if (m_matchLeft > 0) {
+        // The rest of the match the last step was cut off in.
+        const size_t len = std::min(m_matchLeft, end - o);
+        CopyMatchChecked(out, o, m_matchDistance, len);
+        o += len;
+        m_matchLeft -= len;
     }
-    // The tail, every byte checked.
-    while (i < inSize && o < outSize) {
-        unsigned flags = in[i++];
-        for (int item = 0; item < 8; ++item, flags >>= 1) {
-            if (o >= outSize) {
-                return o;
-            }
-            if (flags & 1) {
-                if (i >= inSize) {
-                    return o;
+    while (o < end) {
+        if (items == 0) {
+            // Whole groups while neither end can be reached inside one.
+            while (inSize - i >= kGroupIn && end - o >= kGroupOut) {
+                unsigned group = in[i++];
+                for (int item = 0; item < 8; ++item, group >>= 1) {
+                    if (group & 1) {
+                        out[o++] = in[i++];
+                    } else {
+                        const uint8_t b0 = in[i];
+                        const uint8_t b1 = in[i + 1];
+                        i += 2;
+                        const size_t len = MatchLength(b1);
+                        CopyMatchFast(out, o, MatchDistance(o, MatchRingPos(b0, b1)), len);
+                        o += len;
+                    }
                 }
-                out[o++] = in[i++];
-            } else {
-                if (inSize - i < 2) {
-                    return o;
-                }
-                const uint8_t b0 = in[i];
-                const uint8_t b1 = in[i + 1];
-                i += 2;
-                const size_t len = std::min(MatchLength(b1), outSize - o);
-                CopyMatchChecked(out, o, MatchDistance(o, MatchRingPos(b0, b1)), len);
-                o += len;
             }
+            if (i >= inSize) {
+                break;
+            }
+            flags = in[i++];
+            items = 8;
+            continue;
         }
+        // Near either end: one item at a time, every byte checked.
+        if (flags & 1) {
+            if (i >= inSize) {
+                break;
+            }
+            out[o++] = in[i++];
+        } else {
+            if (inSize - i < 2) {
+                break; // a match missing a byte gives nothing
+            }
+            const uint8_t b0 = in[i];
+            const uint8_t b1 = in[i + 1];
+            i += 2;
+            const size_t len = MatchLength(b1);
+            const size_t distance = MatchDistance(o, MatchRingPos(b0, b1));
+            const size_t now = std::min(len, end - o);
+            CopyMatchChecked(out, o, distance, now);
+            o += now;
+            m_matchDistance = distance;
+            m_matchLeft = len - now;
+        }
+        flags >>= 1;
+        --items;
     }
+    m_inPos = i;
+    m_flags = flags;
+    m_itemsLeft = items;
     return o;
 }
 

@@ -26,12 +26,41 @@ constexpr uint64_t MaxDecodedSize(uint64_t packedSize) {
     return packedSize * 9;
 }
 
+// The most input bytes that decoding size bytes can use: all literals, one
+// flag byte per eight. Bytes of a stream beyond these are never read.
+constexpr uint64_t MaxPackedSize(uint64_t size) {
+    return size + (size + 7) / 8;
+}
+
 // Decodes in[0..inSize) into out, writing at most outSize bytes; returns the
 // number of bytes written. Decoding stops at the end of the input (a match
 // missing its second byte gives nothing) or when out is full. Never reads or
 // writes out of bounds; bytes of out past the returned count (but within
 // outSize) may have been overwritten.
 size_t Decode(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
+
+// Decodes one stream in steps, so that the output can grow with the bytes
+// the stream actually gives. Every step continues where the last one
+// stopped, even inside a match; the bytes are those Decode gives.
+class Decoder {
+public:
+    // The input must outlive the decoder.
+    Decoder(const uint8_t* in, size_t inSize) : m_in(in), m_inSize(inSize) {}
+
+    // Decodes into out[pos..end), where out[0..pos) holds everything this
+    // decoder has produced so far (matches read back into it); returns the
+    // new output count: end, or less when the stream ended first.
+    size_t Continue(uint8_t* out, size_t pos, size_t end);
+
+private:
+    const uint8_t* m_in;
+    size_t m_inSize;
+    size_t m_inPos = 0;
+    unsigned m_flags = 0; // the rest of the current flag byte
+    int m_itemsLeft = 0;  // items still governed by it
+    size_t m_matchDistance = 0;
+    size_t m_matchLeft = 0; // bytes of a match cut off by the last end
+};
 
 // Encodes data into a stream that Decode turns back into exactly these bytes
 // (given outSize = size). Matches may reach into the ring's initial zero fill.

@@ -2,10 +2,18 @@
 // and the message box replaced.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/SaveDialogs.h"
 #include "core/SaveFile.h"
@@ -231,6 +239,67 @@ TEST_F(DocSaveTest, LoadGameReadsVldAndVsk) {
     EXPECT_EQ(doc->m_dayStart.m_cgSeen[0][14], 1);
     EXPECT_FALSE(doc->LoadGame(PathOf("absent.vld")));
     EXPECT_FALSE(doc->LoadGame(PathOf("jp.txt")));
+}
+
+// After a grace time, opens the writing end of a named pipe again and again
+// until stopped, which releases a reader blocked in opening it: a load that
+// waits on the pipe then ends instead of hanging the test, and Fired tells.
+class PipeWatchdog {
+public:
+    PipeWatchdog(std::string path, std::chrono::seconds grace)
+        : m_thread([this, path = std::move(path), grace] { Run(path, grace); }) {}
+    ~PipeWatchdog() { Stop(); }
+    void Stop() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Fired() const { return m_fired; }
+
+private:
+    void Run(const std::string& path, std::chrono::seconds grace) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, grace, [this] { return m_stopped; }))
+            return;
+        m_fired = true;
+        while (!m_stopped) {
+            // Succeeds only while a reader is waiting.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_stopped; });
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+TEST_F(DocSaveTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    PlayUntilMidDay();
+    const std::string pipe = PathOf("x.vld");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folderNamedLikeASave = PathOf("d.vld");
+    fs::create_directory(folderNamedLikeASave);
+    PipeWatchdog watchdog(pipe, std::chrono::seconds(30));
+    for (const std::string& path : {pipe, folderNamedLikeASave}) {
+        EXPECT_FALSE(doc->LoadGame(path)) << path;
+        messages.clear();
+        answer = path;
+        doc->OnFileOpen();
+        EXPECT_EQ(messages, std::vector<std::string>{docio::kCantOpenMessage}) << path;
+        EXPECT_EQ(doc->m_nDay, 13) << path;
+        EXPECT_EQ(doc->m_nStep, 42) << path;
+    }
+    watchdog.Stop();
+    EXPECT_FALSE(watchdog.Fired()) << "a load waited for a writer to the pipe";
 }
 
 TEST_F(DocSaveTest, RefusedFilesLeaveTheGameAsItWas) {

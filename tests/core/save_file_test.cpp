@@ -9,7 +9,9 @@
 #include "tests/support/TestHome.h"
 
 #include <filesystem>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -305,6 +307,52 @@ TEST(SaveDisk, ReadOnlySaveIsRefusedAndKept) {
                !WriteFileReplacing(path.string(), WriteVld(FullState())) &&
                vlmtest::ReadFileBytes(path) == "old" && EntriesIn(dir.Path()) == 1;
     }));
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(SaveDisk, WritingASaveRemovesWhatCutShortWritesOfItLeft) {
+    vlmtest::ScopedTempDir dir;
+    const auto path = dir.Path() / "VOSK0601.vld";
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string self = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid()); // started before the test
+    struct Case {
+        std::string name;
+        bool stale;
+    };
+    const std::vector<Case> cases = {
+        {".VOSK0601.vld." + ended + ".0", true},      // its process has ended
+        {".VOSK0601.vld." + self + ".7", true},       // written before its process began
+        {".VOSK0601.vld." + running + ".3", false},   // a running process may be writing it
+        {".VOSK0602.vld." + ended + ".0", false},     // another save's
+        {".VOSK0601.vld." + ended + ".0.bak", false}, // the user's own files
+        {"VOSK0601.vld." + ended + ".0", false},
+        {".VOSK0601.vld.x.0", false},
+        {".VOSK0601.vld." + ended, false},
+    };
+    for (const Case& c : cases)
+        vlmtest::WriteFileBytes(dir.Path() / c.name, "partial");
+    // The one with this process's id was last written long before it started.
+    const struct timespec longAgo[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir.Path() / cases[1].name).c_str(), longAgo, 0), 0);
+    // A folder of a temporary file's name is no file of a write.
+    const auto folder = dir.Path() / (".VOSK0601.vld." + ended + ".1");
+    std::filesystem::create_directory(folder);
+
+    ASSERT_TRUE(WriteFileReplacing(path.string(), WriteVld(FullState())));
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir.Path() / c.name), !c.stale) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(EntriesIn(dir.Path()), cases.size() - 2 + 1 + 1); // the kept, the folder, the save
 }
 
 TEST(SaveDisk, RefusedFilesReportWhy) {

@@ -123,6 +123,36 @@ TEST(BitmapFile, RefusesWhatIsNotAPlainUncompressedPicture) {
     }
 }
 
+TEST(BitmapFile, SidesAndLengthAreBoundedByTheHeaders) {
+    // A side of kDibMaxSide pixels is accepted, one more is not; a file may
+    // hold kBitmapTrailingBytes after its pixels and a full colour table's
+    // room before them, not more.
+    struct Case {
+        int width;
+        int height;
+        size_t trailing;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {kDibMaxSide, 1, 0, true},
+        {kDibMaxSide + 1, 1, 0, false},
+        {1, kDibMaxSide, 0, true},
+        {1, kDibMaxSide + 1, 0, false},
+        {32, 2, kBitmapTrailingBytes + 4 * 256 - 8, true},
+        {32, 2, kBitmapTrailingBytes + 4 * 256 - 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " + " << c.trailing);
+        const std::string bytes = MakeBmp(
+            c.width, c.height, 1, {0x000000, 0xFFFFFF}, [](int x, int) { return x & 1u; },
+            c.trailing);
+        CBitmap bitmap;
+        EXPECT_EQ(Parse(bytes, bitmap), c.accepted);
+        const uint64_t limit = MaxBitmapFileBytes(reinterpret_cast<const uint8_t*>(bytes.data()));
+        EXPECT_EQ(limit != 0 && bytes.size() <= limit, c.accepted);
+    }
+}
+
 TEST(BitmapFile, RefusesAColourTableThatRunsPastTheEnd) {
     // Colours used 0 means all 256 entries, but the file ends after 20 of them;
     // the pixels themselves (at offset 54) lie inside the file.

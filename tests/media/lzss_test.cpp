@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -119,6 +120,38 @@ TEST(LzssDecode, AgreesWithTheRingDecoderOnArbitraryStreams) {
             SCOPED_TRACE(testing::Message() << "round " << round << " limit " << outSize);
             ASSERT_EQ(DecodeGuarded(in, outSize), RingDecode(in, outSize));
         }
+    }
+}
+
+TEST(LzssDecode, StepsOfAnySizeGiveTheBytesOfOneDecode) {
+    // A decoder stopped anywhere, inside a match or a flag group too, goes on
+    // to the same bytes, also when the steps end in the ring's zero fill.
+    std::mt19937 rng(99);
+    for (int round = 0; round < 200; ++round) {
+        Buffer in(rng() % 2000);
+        for (auto& b : in)
+            b = static_cast<uint8_t>(rng());
+        if (round % 2 == 0) {
+            for (size_t k = 0; k < in.size(); k += 17)
+                in[k] = static_cast<uint8_t>(rng() & 0x0F);
+        }
+        const size_t outSize = in.size() * (round % 3 == 0 ? 9 : 2) + 5;
+        const Buffer expected = RingDecode(in, outSize);
+        const size_t maxStep = round % 4 == 0 ? 3 : 400;
+        lzss::Decoder decoder(in.data(), in.size());
+        Buffer out(outSize);
+        size_t done = 0;
+        while (done < outSize) {
+            const size_t end = std::min(outSize, done + 1 + rng() % maxStep);
+            const size_t got = decoder.Continue(out.data(), done, end);
+            ASSERT_LE(got, end);
+            done = got;
+            if (got < end)
+                break; // the stream has ended
+        }
+        EXPECT_EQ(decoder.Continue(out.data(), done, outSize), done) << "round " << round;
+        out.resize(done);
+        ASSERT_EQ(out, expected) << "round " << round;
     }
 }
 
