@@ -98,6 +98,23 @@ void Fill(CFileException* error, int osError, const std::string& path) {
     }
 }
 
+// Why an open descriptor is no file to read and write here (0 when it is
+// one): folders, FIFOs and devices are refused; a regular file goes back to
+// blocking reads and writes.
+int RegularFileError(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return ESPIPE;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return errno;
+    return 0;
+}
+
 } // namespace
 
 CFileException::CFileException(int cause, long osError, std::string fileName)
@@ -161,14 +178,15 @@ CFile::~CFile() {
 int CFile::Open(const std::string& path, unsigned flags, CFileException* error) {
     CFile::Close();
     const std::string fsPath = platform::ToFileSystemPath(path);
-    const int fd = ::open(fsPath.c_str(), OpenMode(flags), 0666);
+    // Opened without waiting, so that a FIFO or device under a data or save
+    // name cannot hold the program; only regular files are files here.
+    const int fd = ::open(fsPath.c_str(), OpenMode(flags) | O_NONBLOCK, 0666);
     if (fd < 0) {
         Fill(error, errno, path);
         return 0;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int osError = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const int osError = RegularFileError(fd);
+    if (osError != 0) {
         ::close(fd);
         Fill(error, osError, path);
         return 0;

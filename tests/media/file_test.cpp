@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "tests/support/TestHome.h"
 
 namespace {
@@ -18,6 +20,8 @@ protected:
 TEST_F(FileTest, OpenFailuresGiveTheirCause) {
     std::filesystem::create_directory(m_dir.Path() / "Folder");
     vlmtest::WriteFileBytes(m_dir.Path() / "plain", "x");
+    // A FIFO named like an archive is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(PathOf("Bmp.arc").c_str(), 0600), 0);
     struct Case {
         std::string path;
         int cause;
@@ -26,6 +30,8 @@ TEST_F(FileTest, OpenFailuresGiveTheirCause) {
         {PathOf("missing.bin"), CFileException::fileNotFound},
         {PathOf("Folder"), CFileException::accessDenied},
         {PathOf("plain") + "/below", CFileException::badPath},
+        {PathOf("Bmp.arc"), CFileException::badSeek},
+        {"/dev/null", CFileException::badSeek},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
