@@ -362,7 +362,8 @@ std::set<int> CheckTimeCards(const RoadEntry& entry) {
                                   std::to_string(card->kind);
         EXPECT_TRUE(i > 0 && events[i - 1] == Picture(card->background))
             << where << ": not over " << card->background << ";"
-            << Describe(Events(events.begin(), events.begin() + long(i) + 1));
+            << Describe(
+                   Events(events.begin() + long(i > 2 ? i - 2 : 0), events.begin() + long(i) + 1));
         Events music;
         for (std::size_t j = i + 1; j < events.size() && music.size() < 2; ++j)
             if (events[j].kind == RoadEvent::kMusic)
@@ -518,8 +519,8 @@ protected:
         game->NewGame();
         ASSERT_EQ(game->Doc()->m_nMode, kModePlay);
         player = std::make_unique<autoplay::Player>(*game, rules, seed);
-        ASSERT_TRUE(player->PlayToEnd()) << player->Stuck() << " (state " << game->Doc()->m_nStep
-                                         << " on day " << game->Doc()->m_nDay << ")";
+        ASSERT_TRUE(player->PlayToEnd())
+            << (player->Stuck().empty() ? "out of passes" : player->Stuck());
     }
 
     const CVoskDoc& Doc() const { return *game->Doc(); }
@@ -631,7 +632,7 @@ TEST_F(GameRoute, OutWithOneHeroineAndHerEnding) {
             return autoplay::kLeaveInvite;
         return walks.count(doc.m_nDay) ? autoplay::kLeaveWalk : autoplay::kLeavePlain;
     };
-    Play(rules, 11);
+    ASSERT_NO_FATAL_FAILURE(Play(rules, 11));
     CheckCommonOutcome([&walks](int d) {
         DayPlan plan;
         plan.closing = ClosingDay(d);
@@ -666,7 +667,7 @@ TEST_F(GameRoute, OutWithOneHeroineAndHerEnding) {
 }
 
 TEST_F(GameRoute, NeverOutLonelyEveningsAndNoEndingHeroine) {
-    Play(autoplay::DefaultRules(), 22);
+    ASSERT_NO_FATAL_FAILURE(Play(autoplay::DefaultRules(), 22));
     CheckCommonOutcome([](int d) {
         DayPlan plan;
         plan.closing = ClosingDay(d);
@@ -696,7 +697,7 @@ TEST_F(GameRoute, InvitationMakesADateDay) {
         return doc.m_nDay == 0 && doc.m_nHeroine == kDate && rightEnabled ? autoplay::kLeaveInvite
                                                                           : autoplay::kLeavePlain;
     };
-    Play(rules, 33);
+    ASSERT_NO_FATAL_FAILURE(Play(rules, 33));
     const CVoskDoc& doc = Doc();
 
     // The invitation books Saturday or Sunday of the first weekend.

@@ -259,8 +259,9 @@ inline std::string BareName(const std::string& path) {
 class Player : public CScenarioTrace {
 public:
     // Passes without a change of state or day after which a game counts as
-    // stuck: far more than the longest scene takes, and a few seconds of play.
-    static constexpr long kStallLimit = 20'000;
+    // stuck: ten times the longest stretch a whole game of the demo story
+    // spends in one state, and a few seconds of play.
+    static constexpr long kStallLimit = 5'000;
 
     Player(Game& game, Rules rules, uint32_t seed)
         : m_game(game), m_rules(std::move(rules)), m_rng(seed) {
