@@ -10,6 +10,7 @@
 #include "core/IdlePace.h"
 #include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
+#include "core/script/ScenarioTrace.h"
 #include "media/Loaders.h"
 #include "platform/DataPath.h"
 #include "platform/Profile.h"
@@ -165,6 +166,8 @@ void CVoskView::DrawPictureInto(CDibSurface& surface, const std::string& path) {
 void CVoskView::ShowPicture(const std::string& path) {
     if (path.empty())
         return;
+    if (CScenarioTrace* trace = scenario::Trace())
+        trace->PictureShown(path);
     if (m_dibScreen.IsCreated())
         DrawPictureInto(m_dibScreen, path);
     Repaint();
@@ -185,6 +188,8 @@ void CVoskView::StartTransition(uint32_t duration) {
 void CVoskView::CrossFadeTo(const std::string& path, uint32_t duration) {
     if (path.empty())
         return;
+    if (CScenarioTrace* trace = scenario::Trace())
+        trace->PictureShown(path);
     if (m_dibTo.IsCreated()) {
         DrawPictureInto(m_dibTo, path);
         StartTransition(duration);

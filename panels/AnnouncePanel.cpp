@@ -1,6 +1,7 @@
 #include "panels/AnnouncePanel.h"
 
 #include "core/VoskDoc.h"
+#include "core/script/ScenarioTrace.h"
 #include "media/DataFolder.h"
 #include "media/Loaders.h"
 #include "panels/CalendarDay.h"
@@ -41,6 +42,8 @@ std::string CAnnouncePanel::PicturePath(const std::string& name) {
 }
 
 void CAnnouncePanel::Show(const std::string& name, int kind) {
+    if (CScenarioTrace* trace = scenario::Trace())
+        trace->CardShown(name, kind);
     {
         CBitmap picture;
         LoadBitmapFile(this, GetDataPath() + PicturePath(name), &picture);

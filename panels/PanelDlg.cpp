@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 
+#include "core/script/ScenarioTrace.h"
 #include "media/DataFolder.h"
 #include "media/Loaders.h"
 #include "media/TextFont.h"
@@ -139,6 +140,8 @@ bool CPanelDlg::Destroy() {
 
 bool CPanelDlg::Show(bool show) {
     m_bShowRequested = show;
+    if (CScenarioTrace* trace = scenario::Trace(); trace && show)
+        trace->PanelShown(*this);
     return wxDialog::Show(show);
 }
 

@@ -2,9 +2,12 @@
 // the rules of CueRules.h with the player's settings.
 #include "core/VoskDoc.h"
 #include "core/script/CueRules.h"
+#include "core/script/ScenarioTrace.h"
 #include "media/Sound.h"
 
 void CVoskDoc::PlayMusic(const std::string& name, bool loop) {
+    if (CScenarioTrace* trace = scenario::Trace())
+        trace->MusicRequested(name);
     cues::PlayMusic(m_pBgm, m_strMusic, name, loop, m_settings.m_bBgm, m_settings.m_nBgmVol);
 }
 

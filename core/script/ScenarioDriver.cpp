@@ -19,6 +19,7 @@
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
 #include "core/script/ScenarioSteps.h"
+#include "core/script/ScenarioTrace.h"
 #include "core/script/ScriptWords.h"
 #include "media/DataFolder.h"
 #include "panels/AlbumPanel.h"
@@ -858,7 +859,11 @@ private:
 
     // --- Pieces shared by the states --------------------------------------
 
-    void GoTo(int step) { m_doc.m_nStep = step; }
+    void GoTo(int step) {
+        m_doc.m_nStep = step;
+        if (CScenarioTrace* trace = scenario::Trace())
+            trace->StateEntered(m_doc.m_nDay, step);
+    }
 
     CScriptList& Script() { return m_doc.m_scripts[m_doc.m_nHeroine]; }
 
@@ -942,6 +947,8 @@ private:
             message->ClearPresent();
             message->AddPresent(h);
         }
+        if (CScenarioTrace* trace = scenario::Trace())
+            trace->MessageReset(h);
     }
 
     static void ScriptShow(CPanelDlg* panel) {

@@ -87,7 +87,7 @@ protected:
         game->NewGame();
         autoplay::Player player(*game, rules, seed);
         coverage.finaleLabels.emplace_back();
-        for (long pass = 0; pass < 2'000'000; ++pass) {
+        for (long pass = 0; pass < 2'000'000 && player.Stuck().empty(); ++pass) {
             coverage.Before(*game->Doc());
             player.Step();
             const CVoskDoc& doc = *game->Doc();
@@ -97,7 +97,8 @@ protected:
                 return;
             }
         }
-        FAIL() << "stuck in state " << game->Doc()->m_nStep << " on day " << game->Doc()->m_nDay;
+        FAIL() << player.Stuck() << " (state " << game->Doc()->m_nStep << " on day "
+               << game->Doc()->m_nDay << ")";
     }
 
     vlmtest::ScopedTestHome home;

@@ -25,6 +25,7 @@
 #include "core/MainFrame.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
+#include "core/script/ScenarioTrace.h"
 #include "media/DataFolder.h"
 #include "media/Sound.h"
 #include "panels/AlbumPanel.h"
@@ -33,9 +34,14 @@
 #include "panels/BellPanel.h"
 #include "panels/CommandPanel.h"
 #include "panels/DatePanel.h"
+#include "panels/GuidePanel.h"
 #include "panels/IndexPanel.h"
+#include "panels/JournalPanel.h"
 #include "panels/LeavePanel.h"
+#include "panels/MapPanel.h"
 #include "panels/MessagePanel.h"
+#include "panels/PhotoPanel.h"
+#include "panels/ProfilePanel.h"
 #include "panels/TopicPanel.h"
 #include "platform/Profile.h"
 #include "platform/TickCount.h"
@@ -199,59 +205,141 @@ private:
     long m_nIdle = 0;
 };
 
-// One state change of the driver, as the player saw it.
-struct Transition {
-    int day;
-    int from;
-    int to;
+// What the game did on its way, as its trace listener reports it: a picture
+// of the main view (its name, without folder and extension), a card (its
+// picture and kind), music (its name without ".ogg", "" for off), a panel
+// shown (its name, see PanelName) or the message panel made ready for a
+// scene of heroine `number`.
+struct RoadEvent {
+    enum Kind { kPicture, kCard, kMusic, kPanel, kReset };
+    Kind kind;
+    std::string name;
+    int number = 0;
+    bool operator==(const RoadEvent&) const = default;
 };
 
-// Plays a game by answering its panels. Step() is one idle pass followed by
-// at most one click.
-class Player {
-public:
-    Player(Game& game, Rules rules, uint32_t seed)
-        : m_game(game), m_rules(std::move(rules)), m_rng(seed) {}
+// One state the driver entered, with the day, heroine and visit count it
+// entered it with and what happened until it entered the next one.
+struct RoadEntry {
+    int day;
+    int step;
+    int heroine;
+    int visit;
+    std::vector<RoadEvent> events;
+};
 
-    // Plays until the ending screen has shown its last step or the pass
-    // budget is used up; true when the ending was reached.
+// The name of one of the document's panels ("?" for none of them).
+inline std::string PanelName(const CVoskDoc& doc, const CPanelDlg* panel) {
+    const std::pair<const CPanelDlg*, const char*> panels[] = {
+        {doc.m_pMessagePanel, "message"}, {doc.m_pPhotoPanel, "photo"},
+        {doc.m_pProfilePanel, "profile"}, {doc.m_pTopicPanel, "topic"},
+        {doc.m_pMapPanel, "map"},         {doc.m_pJournalPanel, "journal"},
+        {doc.m_pIndexPanel, "index"},     {doc.m_pGuidePanel, "guide"},
+        {doc.m_pCommandPanel, "command"}, {doc.m_pAlbumPanel, "album"},
+        {doc.m_pBellPanel, "bell"},       {doc.m_pAnnouncePanel, "announce"},
+        {doc.m_pAnswerPanel, "answer"},   {doc.m_pLeavePanel, "leave"},
+        {doc.m_pDatePanel, "date"}};
+    for (const auto& [pointer, name] : panels)
+        if (pointer == panel)
+            return name;
+    return "?";
+}
+
+// A file name without its folders (either separator) and extension.
+inline std::string BareName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Plays a game by answering its panels and records the road it takes. Step()
+// is one idle pass followed by at most one click. While a player lives it is
+// the game's trace listener.
+class Player : public CScenarioTrace {
+public:
+    // Passes without a change of state or day after which a game counts as
+    // stuck: ten times the longest stretch a whole game of the demo story
+    // spends in one state, and a few seconds of play.
+    static constexpr long kStallLimit = 5'000;
+
+    Player(Game& game, Rules rules, uint32_t seed)
+        : m_game(game), m_rules(std::move(rules)), m_rng(seed) {
+        const CVoskDoc& doc = *m_game.Doc();
+        m_road.push_back({doc.m_nDay, doc.m_nStep, doc.m_nHeroine, doc.m_nVisit, {}});
+        scenario::SetTrace(this);
+    }
+    ~Player() override {
+        if (scenario::Trace() == this) // a player made after this one listens now
+            scenario::SetTrace(nullptr);
+    }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Plays until the ending screen has shown its last step; false when the
+    // game got stuck (Stuck() says where) or the pass budget ran out.
     bool PlayToEnd(long budget = 2'000'000) {
-        for (long pass = 0; pass < budget; ++pass) {
-            Step();
-            const CVoskDoc& doc = *m_game.Doc();
-            if (doc.m_nMode == kModeEnding && doc.m_pEnding &&
-                doc.m_pEnding->GetStep() == CEndingSequence::kFinished)
-                return true;
-        }
-        return false;
+        return PlayUntil(
+            [](const CVoskDoc& doc) {
+                return doc.m_nMode == kModeEnding && doc.m_pEnding &&
+                       doc.m_pEnding->GetStep() == CEndingSequence::kFinished;
+            },
+            budget);
     }
 
-    // Plays until pred holds (checked after every pass); false when the
-    // budget ran out first.
+    // Plays until pred holds (checked before every pass); false when the game
+    // got stuck or the budget ran out first.
     bool PlayUntil(const std::function<bool(const CVoskDoc&)>& pred, long budget = 200'000) {
         for (long pass = 0; pass < budget; ++pass) {
             if (pred(*m_game.Doc()))
                 return true;
             Step();
+            if (m_nStill > kStallLimit)
+                return false;
         }
         return pred(*m_game.Doc());
     }
 
     void Step() {
         CVoskDoc& doc = *m_game.Doc();
-        const int before = doc.m_nStep;
+        const std::size_t entries = m_road.size();
         const int day = doc.m_nDay;
         m_game.Idle();
-        if (doc.m_nStep != before)
-            m_trace.push_back({day, before, doc.m_nStep});
+        m_nStill = m_road.size() == entries && doc.m_nDay == day ? m_nStill + 1 : 0;
         Answer(doc);
     }
 
-    const std::vector<Transition>& Trace() const { return m_trace; }
-    // Every card the player clicked away: the announce panel's kind label is
-    // not readable, so the driver state at the click stands for it.
-    const std::vector<std::pair<int, int>>& Cards() const { return m_cards; }
+    // Where the game stood when it made no progress: empty while it moves.
+    std::string Stuck() const {
+        if (m_nStill <= kStallLimit)
+            return {};
+        const RoadEntry& last = m_road.back();
+        return "no progress in " + std::to_string(m_nStill) + " passes: state " +
+               std::to_string(last.step) + " on day " + std::to_string(last.day);
+    }
+
+    // Every state entered so far, the first being the one the game stood in
+    // when the player began.
+    const std::vector<RoadEntry>& Road() const { return m_road; }
     int Clicks() const { return m_nClicks; }
+
+    void StateEntered(int day, int step) override {
+        const CVoskDoc& doc = *m_game.Doc();
+        m_road.push_back({day, step, doc.m_nHeroine, doc.m_nVisit, {}});
+    }
+    void PictureShown(const std::string& path) override {
+        Record(RoadEvent::kPicture, BareName(path));
+    }
+    void CardShown(const std::string& picture, int kind) override {
+        Record(RoadEvent::kCard, picture, kind);
+    }
+    void MusicRequested(const std::string& name) override {
+        Record(RoadEvent::kMusic, BareName(name));
+    }
+    void PanelShown(const CPanelDlg& panel) override {
+        Record(RoadEvent::kPanel, PanelName(*m_game.Doc(), &panel));
+    }
+    void MessageReset(int heroine) override { Record(RoadEvent::kReset, "", heroine); }
 
     // A press and a release of the left button at a point of a panel.
     void Click(CPanelDlg* panel, const wxPoint& point) {
@@ -263,9 +351,12 @@ public:
 private:
     static bool Up(const CPanelDlg* panel) { return panel && panel->IsShown(); }
 
+    void Record(RoadEvent::Kind kind, std::string name, int number = 0) {
+        m_road.back().events.push_back({kind, std::move(name), number});
+    }
+
     void Answer(CVoskDoc& doc) {
         if (Up(doc.m_pAnnouncePanel) && !doc.m_pAnnouncePanel->IsDone()) {
-            m_cards.emplace_back(doc.m_nDay, doc.m_nStep);
             Click(doc.m_pAnnouncePanel, kCardOk);
         } else if (Up(doc.m_pDatePanel) && !doc.m_pDatePanel->IsDone()) {
             Click(doc.m_pDatePanel, kDateOk);
@@ -303,8 +394,8 @@ private:
     Rules m_rules;
     std::mt19937 m_rng;
     bool m_bAlbumSeen = false;
-    std::vector<Transition> m_trace;
-    std::vector<std::pair<int, int>> m_cards;
+    std::vector<RoadEntry> m_road;
+    long m_nStill = 0; // passes since the state or the day last changed
     int m_nClicks = 0;
 };
 
