@@ -3,7 +3,6 @@
 #include "album/AlbumIndexPanel.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
-#include "platform/Registry.h"
 #include "platform/System.h"
 #include "res/AlbumTables.h"
 
@@ -16,42 +15,9 @@ const AlbumLayout kViewerAlbumLayout{"Bmp\\PART_LAL.BMP",
                                      {192, 469},
                                      CAlbumPagePanel::kBackButton};
 
-namespace {
-
-std::string ValueName(int index) {
-    return {char('0' + index / 10), char('0' + index % 10)};
-}
-
-uint32_t LittleEndianWord(const uint8_t* bytes, std::size_t size) {
-    uint32_t word = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        word |= uint32_t{bytes[i]} << (8 * i);
-    return word;
-}
-
-// One value of the record as the bytes a 4-byte read returns.
-uint32_t ReadRecordWord(const std::string& name) {
-    if (const auto dword = platform::RegQueryDword(cg::kRecordKey, name))
-        return *dword;
-    if (const auto binary = platform::RegQueryBinary(cg::kRecordKey, name))
-        return binary->size() <= 4 ? LittleEndianWord(binary->data(), binary->size()) : 0;
-    if (const auto text = platform::RegQueryString(cg::kRecordKey, name)) {
-        // A string value's data ends with its terminating zero.
-        if (text->size() + 1 > 4)
-            return 0;
-        return LittleEndianWord(reinterpret_cast<const uint8_t*>(text->c_str()), text->size() + 1);
-    }
-    return 0;
-}
-
-} // namespace
-
 cg::Record ReadUnlockRecord() {
-    cg::Record record{};
-    if (!platform::RegKeyExists(cg::kRecordKey))
-        return record;
-    for (int i = 0; i < cg::kWords; ++i)
-        record[i] = ReadRecordWord(ValueName(i));
+    // A store that cannot be read shows the album locked, as an empty record does.
+    cg::Record record = cg::ReadRecord().value_or(cg::Record{});
     if (!cg::IsValid(record))
         record.fill(0);
     return record;

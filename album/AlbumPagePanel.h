@@ -15,11 +15,9 @@
 // The page's parts: background 324 x 469, back button at (211, 422).
 extern const AlbumLayout kViewerAlbumLayout;
 
-// The record as the album viewer reads it from the current user's key
-// "Software\Kestrin\VLM Album\Album": values "00".."12", each taken as a
-// little-endian word of at most 4 bytes whatever its type (a missing or
-// longer value reads 0). A record that breaks the parity rule reads as all
-// zero.
+// The record as the album viewer reads it: the game's reading of the key
+// "Software\Kestrin\VLM Album\Album" (cg::ReadRecord). A record that breaks
+// the parity rule, or a store that cannot be read, reads as all zero.
 cg::Record ReadUnlockRecord();
 
 class CAlbumPagePanel : public CAlbumPanel {

@@ -36,6 +36,13 @@ int DigitsOf(std::string_view field) {
     return value;
 }
 
+platform::RegDwords ValuesOf(const Record& r) {
+    platform::RegDwords values;
+    for (int i = 0; i < kWords; ++i)
+        values.emplace_back(ValueName(i), r[i]);
+    return values;
+}
+
 } // namespace
 
 const char* const kRecordKey = "Software\\Kestrin\\VLM Album\\Album";
@@ -65,14 +72,27 @@ bool ParsePictureName(std::string_view text, int& page, int& number) {
     return true;
 }
 
-std::optional<Record> ReadRecord() {
+Record RecordFromValues(const platform::RegKeyValues& values) {
     Record r{};
-    for (int i = 0; i < kWords; ++i) {
-        if (platform::RegReadDword(kRecordKey, ValueName(i), r[i]) ==
-            platform::RegReadStatus::Failed)
-            return std::nullopt;
+    for (const platform::RegNamedValue& v : values) {
+        const std::vector<uint8_t>& data = v.value.data;
+        if (data.size() > 4)
+            continue;
+        for (int i = 0; i < kWords; ++i) {
+            if (v.name == ValueName(i)) {
+                for (std::size_t b = 0; b < data.size(); ++b)
+                    r[i] |= uint32_t{data[b]} << (8 * b);
+            }
+        }
     }
     return r;
+}
+
+std::optional<Record> ReadRecord() {
+    platform::RegKeyValues values;
+    if (platform::RegReadKeyValues(kRecordKey, values) == platform::RegReadStatus::Failed)
+        return std::nullopt;
+    return RecordFromValues(values);
 }
 
 } // namespace cg
@@ -82,21 +102,18 @@ bool UnlockAlbumPicture(const std::string& text) {
     int number = 0;
     if (!cg::ParsePictureName(text, page, number))
         return true;
-    const std::optional<cg::Record> stored = cg::ReadRecord();
-    if (!stored)
-        return true; // nothing is known, so nothing may be written
-    cg::Record record = *stored;
-    if (!cg::IsValid(record))
-        return false;
     if (page >= cg::kPages || number >= cg::kPictures)
         return false;
-    cg::SetPicture(record, page, number);
-    // All thirteen values go in at once, so that no reader ever sees half a
-    // record. A store that cannot be written loses nothing else; the caller
-    // goes on.
-    std::array<std::pair<std::string, uint32_t>, cg::kWords> values;
-    for (int i = 0; i < cg::kWords; ++i)
-        values[i] = {cg::ValueName(i), record[i]};
-    platform::RegSetDwords(cg::kRecordKey, values);
-    return true;
+    // Read, checked and rewritten in one transaction on what is stored when the write
+    // happens; all thirteen values go in at once, so that no reader ever sees half a record.
+    const platform::RegWriteResult result = platform::RegUpdateDwords(
+        cg::kRecordKey,
+        [page, number](const platform::RegKeyValues& stored) -> std::optional<platform::RegDwords> {
+            cg::Record record = cg::RecordFromValues(stored);
+            if (!cg::IsValid(record))
+                return std::nullopt;
+            cg::SetPicture(record, page, number);
+            return cg::ValuesOf(record);
+        });
+    return result != platform::RegWriteResult::Unchanged;
 }

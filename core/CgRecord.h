@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Registry.h"
+
 namespace cg {
 
 constexpr int kPages = 12;
@@ -33,6 +35,12 @@ void SetPicture(Record& record, int page, int number);
 // counts as 0). False when the text holds no "LVCG".
 bool ParsePictureName(std::string_view text, int& page, int& number);
 
+// The one reading of the record, the game's and the album viewer's: each
+// value "00".."12", whatever its type, is the little-endian word of its data
+// when they are at most 4 bytes (a string's data end with its terminating
+// zero, so "abc" reads 0x00636261); longer data and a missing value read 0.
+Record RecordFromValues(const platform::RegKeyValues& values);
+
 // Reads the record from the settings store: a key or value that is absent
 // reads as 0. Nullopt when the store could not be read (busy, unreadable),
 // which must never be taken for an empty record.
@@ -41,8 +49,9 @@ std::optional<Record> ReadRecord();
 } // namespace cg
 
 // Records the picture that text names as seen. True when the text names no
-// picture or the picture was recorded (or the store could not be read or
-// written: nothing is written then, since the record only grows);
-// false when nothing was written because the record is invalid or the page or
-// number is out of range.
+// picture or the picture was recorded, or will be: a store that another
+// program holds keeps the picture pending, and it is added to what is stored
+// when it can be written, so that the record only grows (a store that cannot
+// be written at all records nothing). False when nothing was written because
+// the record is invalid or the page or number is out of range.
 bool UnlockAlbumPicture(const std::string& text);

@@ -465,9 +465,18 @@ void CMainFrame::OnSize(wxSizeEvent& event) {
 }
 
 void CMainFrame::LoadOrSaveBarState() {
-    if (!platform::RegKeyExists(platform::GetProfileRoot() + "\\Bar")) {
+    switch (platform::FindProfileSection("Bar")) {
+    case platform::RegReadStatus::Absent:
         SaveBarState();
         return;
+    case platform::RegReadStatus::Failed:
+        // Runs on the default layout; the stored one stays unless the player changes it.
+        platform::HoldUnreadProfileString(kBarSection, "Perspective",
+                                          std::string(m_mgr->SavePerspective().utf8_str()));
+        platform::HoldUnreadProfileInt(kBarSection, "StatusBar", StatusBarShown());
+        return;
+    case platform::RegReadStatus::Found:
+        break;
     }
     const wxString defaults = m_mgr->SavePerspective();
     const std::string saved = platform::GetProfileString(kBarSection, "Perspective", "");
@@ -494,8 +503,11 @@ void CMainFrame::LoadOrSaveBarState() {
 void CMainFrame::SaveBarState() {
     platform::WriteProfileString(kBarSection, "Perspective",
                                  std::string(m_mgr->SavePerspective().utf8_str()));
-    platform::WriteProfileInt(kBarSection, "StatusBar",
-                              m_wndStatusBar && m_wndStatusBar->IsShown() ? 1 : 0);
+    platform::WriteProfileInt(kBarSection, "StatusBar", StatusBarShown());
+}
+
+int CMainFrame::StatusBarShown() const {
+    return m_wndStatusBar && m_wndStatusBar->IsShown() ? 1 : 0;
 }
 
 void CMainFrame::OnViewToolBar(wxCommandEvent&) {
@@ -542,6 +554,15 @@ void CMainFrame::RestoreWindowPlacement() {
     const wxRect requested = frame_layout::RequestedPlacement(saved, workArea);
     SetSize(frame_layout::LimitSize(requested, GetMinSize(), GetMaxSize()));
     KeepOnWorkArea();
+    // Where the stored placement could not be read, the place taken from the defaults is
+    // what an exit without a move or resize leaves as it was.
+    const wxRect placed = GetRect();
+    for (const auto& [entry, value] :
+         {std::pair{"csx", placed.x}, std::pair{"csy", placed.y}, std::pair{"sizex", placed.width},
+          std::pair{"sizey", placed.height}}) {
+        if (platform::IsProfileEntryUnread("Main", entry))
+            platform::HoldUnreadProfileInt("Main", entry, value);
+    }
 }
 
 void CMainFrame::KeepOnWorkArea() {

@@ -132,6 +132,7 @@ private:
     void RemoveTranslationWithoutFont();
     void LoadOrSaveBarState();
     void SaveBarState();
+    int StatusBarShown() const;
     void UpdateSizeLimits();
     void UpdateIndicators();
 

@@ -1,5 +1,6 @@
 #include "core/VoskApp.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <wx/msgdlg.h>
 
 #include "core/AboutDlg.h"
+#include "core/CgRecord.h"
 #include "core/IdlePace.h"
 #include "core/MainFrame.h"
 #include "core/ProgramInfo.h"
@@ -21,6 +23,7 @@
 #include "panels/UserNameDlg.h"
 #include "platform/DataPath.h"
 #include "platform/Profile.h"
+#include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/TickCount.h"
@@ -104,6 +107,32 @@ bool OfferAtom(const TopLevelWindow& window, std::optional<platform::GlobalAtom>
 
 std::string MissingArchiveMessage(const std::string& archiveName) {
     return "Here isn't \"" + archiveName + "\"; it need for this game.\n";
+}
+
+std::string UnsavedSettingsMessage(const std::vector<std::string>& keyPaths) {
+    const auto sectionOf = [](const std::string& key) { return key.substr(key.rfind('\\') + 1); };
+    std::vector<std::string> lines;
+    for (const std::string& key : keyPaths) {
+        const std::string section = sectionOf(key);
+        const char* what = key == cg::kRecordKey ? "the album's picture record"
+                           : section == "pref" || section == "UserName" ? "the settings"
+                           : section == "file" || section == "Recent File List"
+                               ? "the recent files"
+                               : "the window and panel positions";
+        if (std::find(lines.begin(), lines.end(), what) == lines.end())
+            lines.push_back(what);
+    }
+    std::string text =
+        "Another program is using the settings store, so these could not be saved:\n";
+    for (const std::string& line : lines)
+        text += "\n    " + line;
+    return text + "\n\n" + platform::RegistryDatabasePath();
+}
+
+void WritePendingSettingsAtExit() {
+    const std::vector<std::string> unsaved = platform::RegWritePendingAtExit(kExitStoreWaitMs);
+    if (!unsaved.empty())
+        ShowMessage(UnsavedSettingsMessage(unsaved), Box::Ok);
 }
 
 void SetMessageBoxForTests(MessageBoxFn fn) {
@@ -271,6 +300,7 @@ int CVoskApp::OnExit() {
         m_pTemplate->GetRecentFiles().WriteList();
         m_pTemplate->DeleteDocument();
     }
+    WritePendingSettingsAtExit();
     return wxApp::OnExit();
 }
 
@@ -509,6 +539,7 @@ bool CVoskApp::OnIdle(long count) {
 
 void CVoskApp::OnIdleEvent(wxIdleEvent& event) {
     event.Skip();
+    platform::RegWritePending(); // changes a busy store did not take, tried now and then
     if (!GetProgram().hasIdleWork)
         return; // nothing runs in idle time: the loop just waits for events
     if (!GameLoopMayRun()) {

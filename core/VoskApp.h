@@ -33,6 +33,15 @@ extern const char* const kInsertDisc;
 // "Here isn't \"<archive>\"; it need for this game.\n"
 std::string MissingArchiveMessage(const std::string& archiveName);
 
+// The one box at exit that tells the player what the settings store, held by
+// another program, did not take: the store's key paths of the changes left.
+std::string UnsavedSettingsMessage(const std::vector<std::string>& keyPaths);
+// How long the exit waits for a busy store before it tells the player.
+inline constexpr int kExitStoreWaitMs = 3000;
+// Writes the changes still waiting for the store, waiting at most
+// kExitStoreWaitMs, and shows UnsavedSettingsMessage for what is left.
+void WritePendingSettingsAtExit();
+
 // Limits of the checks.
 inline constexpr uint64_t kMinFreeDiskBytes = 500ull * 1024 * 1024;
 inline constexpr int kMinColourDepth = 24;

@@ -430,6 +430,13 @@ void CPanelDlg::PlaceSaved() {
     Move(x, y);
     if (row.keepOnScreen)
         KeepOnScreen();
+    // Placed from defaults because the store could not be read: this place is what an exit
+    // without a move leaves as it was.
+    const wxPoint placed = GetPosition();
+    if (platform::IsProfileEntryUnread(row.profileSection, "csx"))
+        platform::HoldUnreadProfileInt(row.profileSection, "csx", placed.x);
+    if (platform::IsProfileEntryUnread(row.profileSection, "csy"))
+        platform::HoldUnreadProfileInt(row.profileSection, "csy", placed.y);
 }
 
 void CPanelDlg::CentreOverOwner() {

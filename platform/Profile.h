@@ -3,12 +3,20 @@
 // Sections are subkeys (a section "Bar\\Control" is a nested key), integers
 // are DWORD values and strings string values, as the desktop class library
 // keeps them when the application has a registry key.
+//
+// An entry that could not be read (the store was busy or unreadable) gives
+// the default, and the entry is marked unread: writing it back with the
+// value the program holds in its place is skipped, so that a default never
+// replaces what is stored. Writing another value (the player changed it)
+// writes it, and a later successful read clears the mark.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/Registry.h"
 
 namespace platform {
 
@@ -35,5 +43,18 @@ bool GetProfileBinary(const std::string& section, const std::string& entry,
                       std::vector<uint8_t>& data);
 bool WriteProfileBinary(const std::string& section, const std::string& entry,
                         std::span<const uint8_t> data);
+
+// Whether the section's key exists: Found, Absent, or Failed when the store
+// could not be read.
+RegReadStatus FindProfileSection(const std::string& section);
+
+// True while the entry is marked unread.
+bool IsProfileEntryUnread(const std::string& section, const std::string& entry);
+// Marks the entry unread with `value` as what the program holds in its place,
+// for a value the program derives from what it could not read (a window
+// placed from default coordinates, a default bar layout).
+void HoldUnreadProfileInt(const std::string& section, const std::string& entry, int value);
+void HoldUnreadProfileString(const std::string& section, const std::string& entry,
+                             const std::string& value);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // twelve buttons, a heroine's page with its thumbnails, a click showing the
 // full picture, the back button, Escape, activation re-reading the record,
 // a second New, and the accelerators that reach the document.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -137,30 +138,58 @@ TEST_F(UnlockRecordTest, EverySingleFlippedBitLocksTheWholeAlbum) {
     EXPECT_EQ(UnlockedCount(*m_panel), 0);
 }
 
-TEST_F(UnlockRecordTest, ValuesOfAnyTypeReadAsUpToFourLittleEndianBytes) {
-    Record(1, 0); // page word 0x80000001, column word the same
-    const uint32_t word = cg::ReadRecord().value()[1];
-    const std::vector<uint8_t> bytes{uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
-                                     uint8_t(word >> 24)};
-    ASSERT_TRUE(platform::RegSetBinary(cg::kRecordKey, "01", bytes));
-    m_panel->ReadUnlocks();
-    EXPECT_TRUE(m_panel->m_bUnlocked[1][0]) << "a 4-byte binary value is the word";
-    std::vector<uint8_t> longer = bytes;
-    longer.push_back(0);
-    ASSERT_TRUE(platform::RegSetBinary(cg::kRecordKey, "01", longer));
-    m_panel->ReadUnlocks();
-    EXPECT_EQ(UnlockedCount(*m_panel), 0) << "a 5-byte value reads 0 and breaks the parity";
-    // A string's data ends with its zero: "" reads 0, "abc" the word 0x00636261.
-    ASSERT_TRUE(platform::RegSetString(cg::kRecordKey, "01", ""));
-    ASSERT_TRUE(platform::RegSetDword(cg::kRecordKey, "12", 0));
+// One reading for both programs: a value of any type is read alike by the game's writer
+// and by the album viewer, as the little-endian word of at most 4 bytes of data (a string's
+// with its terminating zero), so that a record is valid for both or for neither.
+TEST_F(UnlockRecordTest, EveryValueTypeReadsTheSameForTheGameAndTheAlbum) {
+    using Bytes = std::vector<uint8_t>;
+    const auto binary = [](Bytes bytes) {
+        return [bytes] { return platform::RegSetBinary(cg::kRecordKey, "01", bytes); };
+    };
+    const auto text = [](std::string value) {
+        return [value] { return platform::RegSetString(cg::kRecordKey, "01", value); };
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {"DWORD", [] { return platform::RegSetDword(cg::kRecordKey, "01", 0x80000001u); },
+         0x80000001u},
+        {"4-byte binary", binary({0x01, 0, 0, 0x80}), 0x80000001u},
+        {"3-byte binary", binary({0x03, 0, 0}), 0x3u},
+        {"empty binary", binary({}), 0},
+        {"5-byte binary", binary({0x01, 0, 0, 0x80, 0}), 0},
+        {"empty string: its zero", text(""), 0},
+        {"3-letter string and its zero", text("abc"), 0x00636261u},
+        {"4-letter string: 5 bytes", text("abcd"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::RegDeleteKey(cg::kRecordKey);
+        ASSERT_TRUE(c.write());
+        ASSERT_TRUE(platform::RegSetDword(cg::kRecordKey, "12", c.word));
+        cg::Record expected{};
+        expected[1] = c.word;
+        expected[12] = c.word;
+        ASSERT_TRUE(cg::IsValid(expected));
+        EXPECT_EQ(cg::ReadRecord(), expected) << "the game's reading";
+        EXPECT_EQ(ReadUnlockRecord(), expected) << "the album's reading";
+        m_panel->ReadUnlocks();
+        EXPECT_EQ(m_panel->m_bUnlocked[1][0], int(c.word & 1u)); // CG 0 sits in slot 0
+        // Valid for the game too: it records a picture on top of it.
+        EXPECT_TRUE(UnlockAlbumPicture("LVCG0500"));
+        cg::SetPicture(expected, 5, 0);
+        EXPECT_EQ(ReadUnlockRecord(), expected);
+    }
+    // A value read as 0 that the column word counts: invalid for both.
+    platform::RegDeleteKey(cg::kRecordKey);
+    ASSERT_TRUE(platform::RegSetBinary(cg::kRecordKey, "01", Bytes{0x01, 0, 0, 0x80, 0}));
+    ASSERT_TRUE(platform::RegSetDword(cg::kRecordKey, "12", 0x80000001u));
     EXPECT_EQ(ReadUnlockRecord(), cg::Record{});
-    ASSERT_TRUE(platform::RegSetString(cg::kRecordKey, "01", "abc"));
-    cg::Record expected{};
-    expected[1] = 0x00636261u;
-    expected[12] = expected[1];
-    ASSERT_TRUE(cg::IsValid(expected));
-    ASSERT_TRUE(platform::RegSetDword(cg::kRecordKey, "12", expected[12]));
-    EXPECT_EQ(ReadUnlockRecord(), expected);
+    EXPECT_FALSE(UnlockAlbumPicture("LVCG0500"));
+    EXPECT_EQ(platform::RegQueryDword(cg::kRecordKey, "05"), std::nullopt) << "nothing written";
 }
 
 // The album viewer's document, frame, view and panels on a small data folder.

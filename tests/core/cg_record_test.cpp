@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/Registry.h"
+#include "tests/support/StoreLock.h"
 #include "tests/support/TestHome.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -127,53 +126,53 @@ TEST_F(CgRecordTest, WriteThatFailsPartWayKeepsTheOldRecord) {
     EXPECT_TRUE(cg::IsValid(StoredRecord()));
 }
 
-// A second program holds the store locked past the busy timeout, then lets
-// go: the unlock whose read failed must not write a record of its own.
-TEST_F(CgRecordTest, ReadThatFailsOnALockedStoreWritesNothing) {
-    for (const char* picture : {"LVCG0001", "LVCG0102", "LVCG0203"})
+// The SQL that writes a whole record as another program would.
+std::string RecordSql(const cg::Record& r) {
+    std::string sql;
+    for (int i = 0; i < cg::kWords; ++i)
+        sql += "INSERT OR REPLACE INTO reg_values(key, name, type, data) VALUES("
+               "'Software\\Kestrin\\VLM Album\\Album', '" +
+               Name(i) + "', 4, " + std::to_string(r[i]) + ");";
+    return sql;
+}
+
+// A second program holds the store while a picture is recorded, and records one of its
+// own: the picture waits in memory and is added to what is stored when the store is free.
+TEST_F(CgRecordTest, PictureRecordedOnABusyStoreWaitsAndIsAddedToWhatIsStoredThen) {
+    for (const char* picture : {"LVCG0001", "LVCG0102"})
         ASSERT_TRUE(UnlockAlbumPicture(picture));
-    const cg::Record before = StoredRecord();
+    cg::Record theirs = StoredRecord();
+    cg::SetPicture(theirs, 2, 3);
+    vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Exclusive, RecordSql(theirs));
+    ASSERT_TRUE(lock.Held());
 
-    // This process lets go of the store (its connection follows the settings
-    // folder), so that the other one can lock it exclusively.
-    const std::string config = home.ConfigHome().string();
-    const std::filesystem::path elsewhere = home.Root() / "elsewhere";
-    setenv("XDG_CONFIG_HOME", elsewhere.c_str(), 1);
-    platform::RegKeyExists("Software");
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0304"));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0)
+        << "an album click does not wait on the store";
+    EXPECT_TRUE(platform::RegHasPending());
 
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-        sqlite3* db = nullptr;
-        const bool locked =
-            sqlite3_open(platform::RegistryDatabasePath().c_str(), &db) == SQLITE_OK &&
-            sqlite3_exec(db,
-                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                         "UPDATE reg_values SET data = data WHERE 0; COMMIT",
-                         nullptr, nullptr, nullptr) == SQLITE_OK;
-        const char byte = locked ? '1' : '0';
-        (void)!write(ready[1], &byte, 1);
-        // Past the 5 s busy timeout of the read, within that of a write that
-        // follows it.
-        usleep(7500 * 1000);
-        sqlite3_close(db);
-        _exit(0);
+    lock.Release();
+    EXPECT_EQ(StoredRecord(), theirs) << "nothing of ours yet, nothing of theirs lost";
+    ASSERT_TRUE(platform::RegWritePendingAtExit(10000).empty());
+    cg::Record expected = theirs;
+    cg::SetPicture(expected, 3, 4);
+    EXPECT_EQ(StoredRecord(), expected) << "the record only grows";
+    EXPECT_TRUE(cg::IsValid(StoredRecord()));
+}
+
+TEST_F(CgRecordTest, WaitingPictureIsDroppedWhenTheStoredRecordHasTurnedInvalid) {
+    ASSERT_TRUE(UnlockAlbumPicture("LVCG0001"));
+    cg::Record damaged = StoredRecord();
+    damaged[5] ^= 1u << 7;
+    {
+        vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Write, RecordSql(damaged));
+        ASSERT_TRUE(lock.Held());
+        EXPECT_TRUE(UnlockAlbumPicture("LVCG0304"));
+        EXPECT_TRUE(platform::RegHasPending());
     }
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
-    ASSERT_EQ(byte, '1');
-
-    EXPECT_TRUE(UnlockAlbumPicture("LVCG0304"));
-    int status = 0;
-    ASSERT_EQ(waitpid(holder, &status, 0), holder);
-    EXPECT_EQ(StoredRecord(), before) << "the record only grows";
-    EXPECT_TRUE(UnlockAlbumPicture("LVCG0304"));
-    EXPECT_EQ(Stored(3), (1u << 4) | kBit31);
-    EXPECT_EQ(Stored(2), before[2]);
+    EXPECT_TRUE(platform::RegWritePendingAtExit(10000).empty());
+    EXPECT_EQ(StoredRecord(), damaged) << "an invalid record is neither written nor repaired";
 }
 
 TEST(CgPictureName, Parsing) {

@@ -12,7 +12,9 @@
 #include "core/VoskDoc.h"
 #include "media/DataFolder.h"
 #include "platform/Profile.h"
+#include "platform/Registry.h"
 #include "platform/TickCount.h"
+#include "tests/support/StoreLock.h"
 #include "tests/support/TestHome.h"
 
 namespace {
@@ -92,6 +94,30 @@ TEST_F(Document, StoredValuesAreTakenAsTheyAreAndWrittenBackAtDestruction) {
     EXPECT_EQ(platform::GetProfileInt("pref", "voice_vol", 0), -2);
     EXPECT_EQ(platform::GetProfileInt("pref", "screen", -1), 7);
     EXPECT_EQ(platform::GetProfileString("UserName", "surname", ""), "Anna");
+}
+
+// Another program holds the store while the game starts: the game runs on its defaults
+// and at exit writes back only what the player changed.
+TEST_F(Document, SettingsThatCouldNotBeReadAreNotOverwrittenByTheDefaults) {
+    platform::WriteProfileInt("pref", "bgm_vol", 1);
+    platform::WriteProfileInt("pref", "voice_vol", 2);
+    platform::WriteProfileInt("pref", "type", 0);
+    platform::WriteProfileInt("pref", "jap", 0);
+    {
+        vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.Held());
+        CVoskDoc doc;
+        lock.Release();
+        EXPECT_EQ(doc.m_settings.m_nBgmVol, 3) << "the defaults";
+        EXPECT_EQ(doc.m_settings.m_nType, 1);
+        EXPECT_FALSE(doc.m_settings.m_bJap);
+        doc.OnTranslation(); // the player turns the translation on
+    }
+    EXPECT_EQ(platform::GetProfileInt("pref", "bgm_vol", -1), 1);
+    EXPECT_EQ(platform::GetProfileInt("pref", "voice_vol", -1), 2);
+    EXPECT_EQ(platform::GetProfileInt("pref", "type", -1), 0);
+    EXPECT_EQ(platform::GetProfileInt("pref", "jap", -1), 1) << "the player's change is kept";
+    EXPECT_FALSE(platform::RegHasPending());
 }
 
 TEST_F(Document, OnOffSettingsKeepTheStoredIntegerThroughARun) {

@@ -1,15 +1,20 @@
 // The start-up checks of the game application, with the machine faked and a
 // fake data folder on disk.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/CgRecord.h"
 #include "core/VoskApp.h"
 #include "media/DataFolder.h"
 #include "platform/InstanceLock.h"
+#include "platform/Profile.h"
+#include "platform/Registry.h"
 #include "platform/System.h"
+#include "tests/support/StoreLock.h"
 #include "tests/support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -184,6 +189,46 @@ TEST_F(StartupChecks, DiscWithoutPictureArchiveEndsEvenWithAGoodDiscLater) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, startup::kDiscFilesMissing);
     EXPECT_EQ(shown[1].text, startup::MissingArchiveMessage("Sound.arc"));
+}
+
+// The exit with the settings store held by another program: a bounded wait, then one box
+// that names what was not saved.
+TEST_F(StartupChecks, ExitWithABusyStoreWaitsABoundedTimeAndSaysWhatWasNotSaved) {
+    vlmtest::ScopedTestHome home;
+    platform::SetRegistryKey("Kestrin");
+    platform::SetProfileAppName("Velmora");
+    ASSERT_TRUE(platform::WriteProfileInt("pref", "bgm_vol", 1));
+    vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Write);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_FALSE(platform::WriteProfileInt("pref", "bgm_vol", 2));
+    EXPECT_FALSE(platform::WriteProfileInt("Main", "csx", 40));
+    EXPECT_FALSE(platform::WriteProfileInt("Bar\\Control", "StatusBar", 0));
+    EXPECT_TRUE(UnlockAlbumPicture("LVCG0102"));
+
+    const auto start = std::chrono::steady_clock::now();
+    startup::WritePendingSettingsAtExit();
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, startup::kExitStoreWaitMs / 1000.0 - 0.1);
+    EXPECT_LT(waited, startup::kExitStoreWaitMs / 1000.0 + 3.0);
+    ASSERT_EQ(shown.size(), 1u) << "one box";
+    EXPECT_EQ(shown[0].box, Box::Ok);
+    EXPECT_EQ(shown[0].text,
+              "Another program is using the settings store, so these could not be saved:\n"
+              "\n    the settings\n    the window and panel positions\n    the album's picture "
+              "record\n\n" +
+                  platform::RegistryDatabasePath());
+    lock.Release();
+    EXPECT_EQ(platform::GetProfileInt("pref", "bgm_vol", -1), 1);
+}
+
+TEST_F(StartupChecks, NothingWaitingAtExitShowsNoBox) {
+    vlmtest::ScopedTestHome home;
+    platform::SetRegistryKey("Kestrin");
+    platform::SetProfileAppName("Velmora");
+    ASSERT_TRUE(platform::WriteProfileInt("pref", "bgm_vol", 1));
+    startup::WritePendingSettingsAtExit();
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(StartupChecks, RetryLooksAgainAndFindsADiscInsertedMeanwhile) {

@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 
+#include "tests/support/StoreLock.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -159,15 +162,20 @@ TEST(Registry, TwoProcessesWritingOneKeyLoseNothing) {
     vlmtest::ScopedTestHome home;
     constexpr int kWrites = 150;
     ASSERT_TRUE(RegCreateKey(kKey)); // the parent's connection exists before the fork
-    const auto writer = [](const std::string& prefix) {
+    // A write that finds the store busy for a moment waits in memory and goes in with the
+    // next one; what is left at the end is written as at an exit.
+    const auto set = [](const std::string& name, uint32_t value) {
+        return RegSetDword(kKey, name, value) || RegHasPending();
+    };
+    const auto writer = [&](const std::string& prefix) {
         for (int i = 0; i < kWrites; ++i) {
             const std::string name = prefix + std::to_string(i);
-            if (!RegSetDword(kKey, name, static_cast<uint32_t>(i)) ||
-                !RegSetDword(kKey, prefix + "last", static_cast<uint32_t>(i)) ||
+            if (!set(name, static_cast<uint32_t>(i)) ||
+                !set(prefix + "last", static_cast<uint32_t>(i)) ||
                 RegQueryDword(kKey, name) != static_cast<uint32_t>(i))
                 return false;
         }
-        return true;
+        return RegWritePendingAtExit(60000).empty();
     };
     const pid_t a = StartChild([&] { return writer("a"); });
     const pid_t b = StartChild([&] { return writer("b"); });
@@ -311,6 +319,122 @@ TEST(Registry, TheFileIsReadableWithPlainSql) {
                                         "Software\\Kestrin\\Velmora\\UserName|name|1|Taro|"}));
 }
 
+// A store that another program holds locked.
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The value as the file holds it, read past this process's own pending changes.
+std::optional<int64_t> InFile(const std::string& name) {
+    sqlite3* db = nullptr;
+    std::optional<int64_t> value;
+    if (sqlite3_open_v2(RegistryDatabasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const std::string sql =
+            "SELECT data FROM reg_values WHERE key = 'Software\\Kestrin\\Velmora\\pref' AND "
+            "name = '" +
+            name + "'";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST(BusyStore, AWriteWaitsInMemoryNotOnTheStoreAndGoesInAtTheNextChance) {
+    vlmtest::ScopedTestHome home;
+    ASSERT_TRUE(RegSetDword(kKey, "v", 1));
+    vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Write);
+    ASSERT_TRUE(lock.Held());
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RegSetDword(kKey, "v", 2));
+    EXPECT_FALSE(RegSetDword(kKey, "w", 7)); // the next one does not wait at all
+    EXPECT_LT(SecondsSince(start), 1.0) << "a busy store is not waited for";
+    EXPECT_TRUE(RegHasPending());
+    EXPECT_EQ(RegQueryDword(kKey, "v"), 2u) << "this program sees what it wrote";
+    EXPECT_EQ(InFile("v"), 1);
+    EXPECT_FALSE(RegWritePending()) << "still held";
+
+    lock.Release();
+    // Tried from idle time at most every half second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!RegWritePending() && std::chrono::steady_clock::now() < deadline)
+        usleep(20 * 1000);
+    EXPECT_FALSE(RegHasPending());
+    EXPECT_EQ(InFile("v"), 2);
+    EXPECT_EQ(InFile("w"), 7);
+}
+
+TEST(BusyStore, ALaterWriteTakesTheWaitingOnesAlongInOrder) {
+    vlmtest::ScopedTestHome home;
+    ASSERT_TRUE(RegSetDword(kKey, "v", 1));
+    {
+        vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Write);
+        ASSERT_TRUE(lock.Held());
+        EXPECT_FALSE(RegSetDword(kKey, "v", 2));
+        EXPECT_FALSE(RegSetDword(kKey, "v", 3));
+    }
+    EXPECT_TRUE(RegSetDword(kKey, "x", 4));
+    EXPECT_FALSE(RegHasPending());
+    EXPECT_EQ(InFile("v"), 3);
+    EXPECT_EQ(InFile("x"), 4);
+}
+
+TEST(BusyStore, ExitWaitsABoundedTimeAndNamesWhatWasNotSaved) {
+    vlmtest::ScopedTestHome home;
+    ASSERT_TRUE(RegSetDword(kKey, "v", 1));
+    vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Write);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_FALSE(RegSetDword(kKey, "v", 2));
+    EXPECT_FALSE(RegSetDword("Software\\Kestrin\\Velmora\\Main", "csx", 5));
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> unsaved = RegWritePendingAtExit(300);
+    const double waited = SecondsSince(start);
+    EXPECT_GE(waited, 0.25) << "the exit gives the other program its time";
+    EXPECT_LT(waited, 2.0);
+    EXPECT_EQ(unsaved, (std::vector<std::string>{kKey, "Software\\Kestrin\\Velmora\\Main"}));
+    EXPECT_FALSE(RegHasPending());
+    lock.Release();
+    EXPECT_EQ(InFile("v"), 1);
+}
+
+TEST(BusyStore, ExitWritesWhatWaitsOnceTheOtherProgramLetsGoInTime) {
+    vlmtest::ScopedTestHome home;
+    ASSERT_TRUE(RegSetDword(kKey, "v", 1));
+    vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Write);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_FALSE(RegSetDword(kKey, "v", 2));
+    // The other program lets go while the exit waits for it.
+    std::thread releaser([&] {
+        usleep(300 * 1000);
+        lock.Release();
+    });
+    EXPECT_TRUE(RegWritePendingAtExit(20000).empty());
+    releaser.join();
+    EXPECT_EQ(InFile("v"), 2);
+}
+
+TEST(BusyStore, ReadsOfALockedStoreAreBoundedAndSayTheyFailed) {
+    vlmtest::ScopedTestHome home;
+    ASSERT_TRUE(RegSetDword(kKey, "v", 1));
+    vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Exclusive);
+    ASSERT_TRUE(lock.Held());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        uint32_t value = 9;
+        EXPECT_EQ(RegReadDword(kKey, "v", value), RegReadStatus::Failed);
+        EXPECT_EQ(value, 0u);
+    }
+    EXPECT_EQ(RegFindKey(kKey), RegReadStatus::Failed);
+    EXPECT_LT(SecondsSince(start), 1.0) << "twenty reads, far less than one wait each";
+}
+
 // The profile functions over the store.
 
 class ProfileTest : public ::testing::Test {
@@ -355,6 +479,35 @@ TEST_F(ProfileTest, ReadsFallBackToTheDefaultForAbsentOrMistypedValues) {
     std::vector<uint8_t> data = {9};
     EXPECT_FALSE(GetProfileBinary("pref", "text", data));
     EXPECT_TRUE(data.empty());
+}
+
+TEST_F(ProfileTest, AnEntryThatCouldNotBeReadIsWrittenOnlyWhenChanged) {
+    ASSERT_TRUE(WriteProfileInt("pref", "bgm_vol", 1));
+    ASSERT_TRUE(WriteProfileInt("pref", "voice_vol", 2));
+    ASSERT_TRUE(WriteProfileString("UserName", "si", "stored"));
+    {
+        vlmtest::ScopedStoreLock lock(vlmtest::ScopedStoreLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.Held());
+        EXPECT_EQ(GetProfileInt("pref", "bgm_vol", 3), 3);
+        EXPECT_EQ(GetProfileInt("pref", "voice_vol", 3), 3);
+        EXPECT_EQ(GetProfileString("UserName", "si", "default"), "default");
+        EXPECT_TRUE(IsProfileEntryUnread("pref", "bgm_vol"));
+    }
+    EXPECT_TRUE(WriteProfileInt("pref", "bgm_vol", 3));   // the default, unchanged: skipped
+    EXPECT_TRUE(WriteProfileInt("pref", "voice_vol", 1)); // the player chose 1
+    EXPECT_TRUE(WriteProfileString("UserName", "si", "default"));
+    EXPECT_EQ(InFile("bgm_vol"), 1);
+    EXPECT_EQ(InFile("voice_vol"), 1);
+    EXPECT_EQ(GetProfileString("UserName", "si", ""), "stored");
+
+    // Changed once, an entry is the player's: going back to the default is written too.
+    EXPECT_TRUE(WriteProfileInt("pref", "voice_vol", 3));
+    EXPECT_EQ(InFile("voice_vol"), 3);
+    // A read that works takes the mark away.
+    EXPECT_EQ(GetProfileInt("pref", "bgm_vol", 3), 1);
+    EXPECT_FALSE(IsProfileEntryUnread("pref", "bgm_vol"));
+    EXPECT_TRUE(WriteProfileInt("pref", "bgm_vol", 3));
+    EXPECT_EQ(InFile("bgm_vol"), 3);
 }
 
 TEST_F(ProfileTest, IntsKeepTheirFullRange) {
