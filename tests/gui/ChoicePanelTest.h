@@ -12,6 +12,7 @@
 
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
+#include "tests/gui/SyntheticInput.h"
 
 namespace vlmtest {
 
@@ -27,10 +28,6 @@ inline void SendMouse(wxWindow* window, wxEventType type, const wxPoint& point) 
 inline void PressRelease(wxWindow* window, const wxPoint& down, const wxPoint& up) {
     SendMouse(window, wxEVT_LEFT_DOWN, down);
     SendMouse(window, wxEVT_LEFT_UP, up);
-}
-
-inline void Click(wxWindow* window, const wxPoint& point) {
-    PressRelease(window, point, point);
 }
 
 // A panel created for one test and destroyed at its end.
