@@ -21,19 +21,31 @@
 
 namespace vlmtest {
 
-// One text drawn at one place (UTF-8: a character, or a whole line).
+// A font of the game's recipe: the text font's face at a pixel height (0:
+// the text font's own height), weight and slant.
+inline wxFont GameFont(int height = 0, int weight = 400, bool italic = false) {
+    TextFontStyle style;
+    style.weight = weight;
+    style.italic = italic;
+    return CreateTextFont(GetTextFontFace(), GetTextCharSet(),
+                          height > 0 ? height : GetTextFontHeight(), style);
+}
+
+// The panels' text font, upright or italic.
+inline wxFont GameTextFont(bool italic = false) {
+    return GameFont(0, 400, italic);
+}
+
+// One text drawn at one place (UTF-8: a character, or a whole line): in the
+// text font (italic where asked) unless a font is given, and in the
+// reference's colour unless a colour is given.
 struct RefGlyph {
     std::string utf8;
     wxPoint at;
     bool italic = false;
+    wxFont font = wxNullFont;
+    wxColour colour = wxNullColour;
 };
-
-// The panels' text font, upright or italic.
-inline wxFont GameTextFont(bool italic = false) {
-    TextFontStyle style;
-    style.italic = italic;
-    return CreateTextFont(GetTextFontFace(), GetTextCharSet(), GetTextFontHeight(), style);
-}
 
 // Single-byte text drawn one byte per 6-pixel cell from the origin, the bytes
 // [spanStart, spanEnd) italic.
@@ -73,11 +85,11 @@ inline wxImage RenderReference(const wxSize& size, uint32_t background,
         dc.SetBackground(wxBrush(fill));
         dc.Clear();
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.SetTextForeground(colour);
         const wxFont upright = GameTextFont(false);
         const wxFont italic = GameTextFont(true);
         for (const RefGlyph& glyph : glyphs) {
-            dc.SetFont(glyph.italic ? italic : upright);
+            dc.SetFont(glyph.font.IsOk() ? glyph.font : glyph.italic ? italic : upright);
+            dc.SetTextForeground(glyph.colour.IsOk() ? glyph.colour : colour);
             dc.DrawText(wxString::FromUTF8(glyph.utf8), glyph.at);
         }
     }
