@@ -78,17 +78,6 @@ template <class Pred> int CountPixels(const wxImage& image, const wxRect& rect, 
     return count;
 }
 
-// Text colours, allowing for anti-aliased edges: a pixel mostly of the colour.
-inline bool IsReddish(uint32_t c) {
-    return ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90;
-}
-inline bool IsDark(uint32_t c) {
-    return ((c >> 16) & 0xFF) < 60 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
-}
-inline bool IsBluish(uint32_t c, int minBlue) {
-    return ((c >> 16) & 0xFF) < 70 && ((c >> 8) & 0xFF) < 70 && int(c & 0xFF) >= minBlue;
-}
-
 // Every opening (open(panel)) centres the collapsed panel of clientSize over
 // its main window, also after a click at toggle expanded it and it was moved
 // away; near the work area's edge it is moved back inside. The translation
