@@ -20,6 +20,7 @@
 #include "res/Cast.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
+#include "tests/gui/SyntheticInput.h"
 #include "tests/gui/TextReference.h"
 #include "tests/support/Cp932Text.h"
 #include "tests/support/OggBuilder.h"
@@ -411,6 +412,17 @@ TEST_F(MessagePanelTest, BilingualLayoutShowsTheJapaneseRowsWithTheHangingRule) 
         panel.DrawJapanese();
         EXPECT_TRUE(ShowsJapanese(c.drawn)) << c.line;
         EXPECT_EQ(PixelAt(Back(), 106, 185), PlateColour(5)) << "plates lie at y 185";
+    }
+}
+
+TEST_F(MessagePanelTest, ToggleOpensExactlyWithinItsClickRectangle) {
+    CMessagePanel& panel = Create(true);
+    for (const vlmtest::EdgeProbe& probe : vlmtest::EdgeProbes({20, 90}, {40, 110})) {
+        if (panel.IsBilingual())
+            Click(30, 100);
+        ASSERT_FALSE(panel.IsBilingual());
+        Click(probe.point.x, probe.point.y);
+        EXPECT_EQ(panel.IsBilingual(), probe.inside) << probe.point.x << "," << probe.point.y;
     }
 }
 
