@@ -893,13 +893,16 @@ private:
 
     // A visit whose main scene is missing restarts the day. On a date day the
     // restart would come straight back here without the player, so the day
-    // goes on as an ordinary day with its morning card instead.
+    // goes on as an ordinary day with its morning card instead; the date never
+    // happened, so the heroine is neither out together today nor has she had
+    // her event (the evening and tomorrow's scripts read both flags).
     void MissingMainScene() {
         if (!m_doc.m_bDateDay) {
             GoTo(kStepStart);
             return;
         }
         m_doc.m_bDateDay = false;
+        Flags() &= ~(kOutTogether | kEventHeld);
         CrossFade("BGRND012", 1500);
         GoTo(kStepDayCard);
     }

@@ -125,15 +125,24 @@ TEST_F(ScenarioDriver, MissingMainScenesRestartTheDayExceptOnADateDay) {
     };
     for (const auto& lines : scripts) {
         doc.m_nHeroine = 5;
+        doc.m_nDay = 6;
         doc.m_bDateDay = false;
+        doc.m_dayFlags[5][6] = 0x4A;
         SetScript(5, lines);
         EXPECT_EQ(StepFrom(kStepVisit), kStepStart);
+        EXPECT_EQ(doc.m_dayFlags[5][6], 0x4A) << "a restart rolls nothing back";
         // Restarting a date day would come straight back here: it goes on as
-        // an ordinary day with its morning card instead.
+        // an ordinary day with its morning card instead, and the date that did
+        // not happen leaves neither "out together" nor "event held" behind.
         doc.m_bDateDay = true;
+        doc.m_dayFlags[5][5] = 0x48;
+        doc.m_dayFlags[4][6] = 0x48;
         SetScript(5, lines);
         EXPECT_EQ(StepFrom(kStepVisit), kStepDayCard);
         EXPECT_FALSE(doc.m_bDateDay);
+        EXPECT_EQ(doc.m_dayFlags[5][6], 0x02);
+        EXPECT_EQ(doc.m_dayFlags[5][5], 0x48) << "other days keep their flags";
+        EXPECT_EQ(doc.m_dayFlags[4][6], 0x48) << "other heroines keep theirs";
     }
 }
 

@@ -335,11 +335,28 @@ TEST_F(ScriptCommandsTest, FlagCommandsMarkTodayOfTheCurrentHeroine) {
     EXPECT_EQ(Cursor(), "next");
     EXPECT_EQ(m_doc->m_dayFlags[11][27], 0x08 | 0x04 | 0x01);
     EXPECT_EQ(m_doc->m_dayStart.m_dayFlags[11][27], 0); // only the live array
-    // A day outside the calendar marks nothing (and reads nothing past it).
-    m_doc->m_nDay = kDays;
-    Script({"□ＷＬＫ", "next"});
-    Run(&CVoskDoc::CmdFlagWalk);
-    EXPECT_EQ(Cursor(), "next");
+}
+
+TEST_F(ScriptCommandsTest, FlagCommandsOnADayOutsideTheCalendarMarkNothing) {
+    // A heroine in the middle of the table: one day past either end of her
+    // row is a day of her neighbour's, so a mark there would show.
+    using Command = void (CVoskDoc::*)(std::string&);
+    const std::pair<const char*, Command> commands[] = {{"□ＷＬＫ", &CVoskDoc::CmdFlagWalk},
+                                                        {"□ＭＮＧ", &CVoskDoc::CmdFlagMng},
+                                                        {"□ＫＳＴ", &CVoskDoc::CmdFlagKst}};
+    m_doc->m_nHeroine = 6;
+    for (const auto& [word, command] : commands) {
+        for (const int day : {-1, kDays}) {
+            m_doc->m_nDay = day;
+            Script({word, "next"});
+            Run(command);
+            EXPECT_EQ(Cursor(), "next") << word << " day " << day;
+            for (int h = 0; h < kHeroines; ++h)
+                for (int d = 0; d < kDays; ++d)
+                    ASSERT_EQ(m_doc->m_dayFlags[h][d], 0)
+                        << word << " on day " << day << " marked heroine " << h << " day " << d;
+        }
+    }
 }
 
 TEST_F(ScriptCommandsTest, DateBooksAppointmentsAndTheEndingHeroine) {

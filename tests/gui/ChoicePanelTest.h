@@ -12,6 +12,7 @@
 
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
+#include "tests/gui/SyntheticInput.h"
 
 namespace vlmtest {
 
@@ -27,10 +28,6 @@ inline void SendMouse(wxWindow* window, wxEventType type, const wxPoint& point) 
 inline void PressRelease(wxWindow* window, const wxPoint& down, const wxPoint& up) {
     SendMouse(window, wxEVT_LEFT_DOWN, down);
     SendMouse(window, wxEVT_LEFT_UP, up);
-}
-
-inline void Click(wxWindow* window, const wxPoint& point) {
-    PressRelease(window, point, point);
 }
 
 // A panel created for one test and destroyed at its end.
@@ -79,17 +76,6 @@ template <class Pred> int CountPixels(const wxImage& image, const wxRect& rect, 
         for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
             count += pred(PixelAt(image, x, y)) ? 1 : 0;
     return count;
-}
-
-// Text colours, allowing for anti-aliased edges: a pixel mostly of the colour.
-inline bool IsReddish(uint32_t c) {
-    return ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90;
-}
-inline bool IsDark(uint32_t c) {
-    return ((c >> 16) & 0xFF) < 60 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
-}
-inline bool IsBluish(uint32_t c, int minBlue) {
-    return ((c >> 16) & 0xFF) < 70 && ((c >> 8) & 0xFF) < 70 && int(c & 0xFF) >= minBlue;
 }
 
 // Every opening (open(panel)) centres the collapsed panel of clientSize over

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/window.h>
@@ -42,6 +43,27 @@ inline void SendKey(wxWindow* window, int keyCode) {
     event.m_keyCode = keyCode;
     event.SetEventObject(window);
     window->ProcessWindowEvent(event);
+}
+
+// A point near an edge of a click rectangle and whether it lies inside.
+struct EdgeProbe {
+    wxPoint point;
+    bool inside;
+};
+
+// Probes of the click rectangle from topLeft to bottomRight, the right and
+// bottom edges excluded: its four corner pixels, inside, and one pixel past
+// each of its four edges (at the edge's middle), outside.
+inline std::vector<EdgeProbe> EdgeProbes(const wxPoint& topLeft, const wxPoint& bottomRight) {
+    const int left = topLeft.x;
+    const int top = topLeft.y;
+    const int right = bottomRight.x - 1;
+    const int bottom = bottomRight.y - 1;
+    const int midX = (left + right) / 2;
+    const int midY = (top + bottom) / 2;
+    return {{{left, top}, true},      {{right, top}, true},       {{left, bottom}, true},
+            {{right, bottom}, true},  {{left - 1, midY}, false},  {{right + 1, midY}, false},
+            {{midX, top - 1}, false}, {{midX, bottom + 1}, false}};
 }
 
 } // namespace vlmtest

@@ -7,6 +7,7 @@
 #include "panels/AnswerPanel.h"
 #include "res/Cast.h"
 #include "tests/gui/ChoicePanelTest.h"
+#include "tests/gui/TextReference.h"
 #include "tests/support/Cp932Text.h"
 
 namespace {
@@ -43,10 +44,37 @@ std::string SixFields(const std::string& e0, const std::string& e1, const std::s
            kColon + e1 + kColon + e2 + kColon;
 }
 
-// Cells of 6 pixels of row k's English text line.
-wxRect TextCell(int row, int firstChar, int chars, int x0 = 145) {
-    return {x0 + 6 * firstChar, 20 + 23 * row, 6 * chars, 17};
+// How row k's English answer should look: its characters as drawn, one
+// 6-pixel cell each, centred on x 175 at y 23 + 23k, [spanStart, spanEnd)
+// italic; pressed one pixel right and down.
+struct DrawnRow {
+    std::string text;
+    int spanStart = -1;
+    int spanEnd = -1;
+};
+std::vector<vlmtest::RefGlyph> RowGlyphs(int row, const DrawnRow& drawn, bool pressed = false) {
+    const int length = static_cast<int>(drawn.text.size());
+    const int offset = pressed ? 1 : 0;
+    return vlmtest::CellLine(drawn.text, {175 - 3 * length + offset, 23 + 23 * row + offset},
+                             drawn.spanStart, drawn.spanEnd);
 }
+std::vector<vlmtest::RefGlyph> AllRowGlyphs(const DrawnRow (&rows)[3]) {
+    std::vector<vlmtest::RefGlyph> glyphs;
+    for (int row = 0; row < 3; ++row)
+        vlmtest::Append(glyphs, RowGlyphs(row, rows[row]));
+    return glyphs;
+}
+
+// The rows of the collapsed background, restored after a press.
+const wxRect kRows(19, 19, 320, 66);
+const wxColour kRed(255, 0, 0);
+const wxColour kNavy(0, 0, 128);
+const DrawnRow kYesNoMaybe[3] = {{"Yes"}, {"No"}, {"Maybe"}};
+
+// The click rectangles of the rows and of the toggle, corner to excluded corner.
+const std::pair<wxPoint, wxPoint> kRowRects[3] = {
+    {{22, 19}, {329, 38}}, {{22, 42}, {329, 61}}, {{22, 65}, {329, 84}}};
+const std::pair<wxPoint, wxPoint> kToggleRect = {{18, 87}, {38, 107}};
 
 class AnswerPanelTest : public ::testing::Test {
 protected:
@@ -132,31 +160,45 @@ TEST_F(AnswerPanelTest, FewerThanSixFieldsLeaveEmptyRowsThatStillChoose) {
 }
 
 TEST_F(AnswerPanelTest, SpanIsItalicWithoutParenthesesAndCentredOnDrawnCharacters) {
-    // Ten characters drawn either way: they start at x 145.
-    m_panel->SetChoices(SixFields("MMMMMMMMMM", "(MMMM)MMMMMM", "A(B)C(D)EF"));
-    const wxImage back = Back();
-    const auto [first, last] = vlmtest::InkColumns(back, {19, 20, 320, 17}, kCollapsed);
-    EXPECT_GE(first, 145);
-    EXPECT_LE(first, 147);
-    EXPECT_LE(last, 145 + 60);
-    // Row 1: the first four cells italic (they differ from row 0's upright
-    // cells), the last six upright (identical).
-    const auto mask = [&](int row, int from, int count) {
-        return vlmtest::InkMask(back, TextCell(row, from, count), kCollapsed);
+    const struct {
+        const char* answers[3];
+        DrawnRow drawn[3];
+    } cases[] = {
+        // Ten characters drawn either way: they start at x 145.
+        {{"MMMMMMMMMM", "(MMMM)MMMMMM", "x"}, {{"MMMMMMMMMM"}, {"MMMMMMMMMM", 0, 4}, {"x"}}},
+        // Only the first two parentheses count, the others are drawn.
+        {{"(C)C(D)EF", "ABC", "A(B)C(D)EF"}, {{"CC(D)EF", 0, 1}, {"ABC"}, {"ABC(D)EF", 1, 2}}},
+        {{")odd( one", "(open", "I (really) do"},
+         {{"odd one", 0, 3}, {"open"}, {"I really do", 2, 8}}},
     };
-    EXPECT_NE(mask(0, 0, 4), mask(1, 0, 4));
-    EXPECT_EQ(mask(0, 4, 6), mask(1, 4, 6));
-    // Only the first two parentheses count: "A(B)C(D)EF" draws "ABC(D)EF"
-    // (x0 151) with B italic; "(C)C(D)EF" draws "CC(D)EF" (x0 154). Both draw
-    // "C(D)EF" upright, parentheses included.
-    m_panel->SetChoices(SixFields("(C)C(D)EF", "ABC", "A(B)C(D)EF"));
-    const wxImage again = Back();
-    const auto cells = [&](int row, int from, int count, int x0) {
-        return vlmtest::InkMask(again, TextCell(row, from, count, x0), kCollapsed);
-    };
-    EXPECT_EQ(cells(0, 1, 6, 154), cells(2, 2, 6, 151));
-    EXPECT_NE(cells(2, 3, 1, 151).find('#'), std::string::npos); // the "(" drawn
-    EXPECT_NE(cells(1, 1, 1, 166), cells(2, 1, 1, 151));         // B upright / italic
+    for (const auto& c : cases) {
+        m_panel->SetChoices(SixFields(c.answers[0], c.answers[1], c.answers[2]));
+        EXPECT_TRUE(vlmtest::ShowsText(Back(), kRows, kCollapsed, AllRowGlyphs(c.drawn), *wxBLACK))
+            << c.answers[0] << " / " << c.answers[1] << " / " << c.answers[2];
+    }
+}
+
+TEST_F(AnswerPanelTest, RowsAndToggleAnswerExactlyWithinTheirClickRectangles) {
+    for (int row = 0; row < 3; ++row) {
+        for (const vlmtest::EdgeProbe& probe :
+             vlmtest::EdgeProbes(kRowRects[row].first, kRowRects[row].second)) {
+            m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
+            Click(m_panel.panel, probe.point);
+            EXPECT_EQ(m_panel->HasAnswer(), probe.inside)
+                << "row " << row << " at " << probe.point.x << "," << probe.point.y;
+            if (probe.inside)
+                EXPECT_EQ(m_panel->TakeAnswer(), row);
+        }
+    }
+    m_doc->m_settings.m_bJap = true;
+    for (const vlmtest::EdgeProbe& probe :
+         vlmtest::EdgeProbes(kToggleRect.first, kToggleRect.second)) {
+        m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
+        Click(m_panel.panel, probe.point);
+        EXPECT_EQ(m_panel->IsExpanded(), probe.inside)
+            << "toggle at " << probe.point.x << "," << probe.point.y;
+        EXPECT_FALSE(m_panel->HasAnswer());
+    }
 }
 
 TEST_F(AnswerPanelTest, ClickOnEachRowGivesItsAnswerOnceAndHidesThePanel) {
@@ -177,25 +219,27 @@ TEST_F(AnswerPanelTest, ClickOnEachRowGivesItsAnswerOnceAndHidesThePanel) {
 }
 
 TEST_F(AnswerPanelTest, PressedRowShowsRedTextOnePixelOffAndReleaseElsewhereChoosesNothing) {
-    m_panel->SetChoices(SixFields("Yes", "Not at all", "Maybe"));
-    const wxImage before = Back();
-    const wxRect row1(22, 42, 307, 19);
-    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DOWN, {100, 50});
-    const wxImage pressed = Back();
-    EXPECT_EQ(PixelAt(pressed, 24, 43), kPressedRow[1]);
-    EXPECT_GT(vlmtest::CountPixels(pressed, row1, vlmtest::IsReddish), 10);
-    const auto normal = vlmtest::InkColumns(before, row1, kCollapsed);
-    const auto moved = vlmtest::InkColumns(pressed, row1, kPressedRow[1]);
-    EXPECT_EQ(moved.first, normal.first + 1);
-    EXPECT_EQ(normal.first, 175 - 3 * 10);
-    // Released off the row: no answer, the row is back to normal.
-    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 100});
-    EXPECT_FALSE(m_panel->HasAnswer());
-    EXPECT_EQ(m_panel->GetPressedNumber(), 0);
-    EXPECT_TRUE(Back().IsOk());
-    const wxImage after = Back();
-    EXPECT_EQ(vlmtest::InkMask(after, row1, kCollapsed),
-              vlmtest::InkMask(before, row1, kCollapsed));
+    const DrawnRow drawn[3] = {{"Yes"}, {"Not at all"}, {"Maybe so", 0, 5}};
+    for (int row = 0; row < 3; ++row) {
+        m_panel->SetChoices(SixFields("Yes", "Not at all", "(Maybe) so"));
+        vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DOWN, {100, 19 + 23 * row + 9});
+        EXPECT_EQ(m_panel->GetPressedNumber(), row + 1);
+        // The pressed image covers exactly its 309 x 20 place; the answer
+        // lies on it in red, one pixel right and down of its normal place.
+        const wxRect pressedImage(22, 19 + 23 * row, 309, 20);
+        const wxImage pressed = Back();
+        EXPECT_TRUE(vlmtest::ShowsText(pressed, pressedImage, kPressedRow[row],
+                                       RowGlyphs(row, drawn[row], true), kRed))
+            << "row " << row;
+        EXPECT_NE(PixelAt(pressed, 21, 19 + 23 * row), kPressedRow[row]) << row;
+        EXPECT_NE(PixelAt(pressed, 331, 38 + 23 * row), kPressedRow[row]) << row;
+        // Released off the row: no answer, the rows are back to normal.
+        vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 100});
+        EXPECT_FALSE(m_panel->HasAnswer());
+        EXPECT_EQ(m_panel->GetPressedNumber(), 0);
+        EXPECT_TRUE(vlmtest::ShowsText(Back(), kRows, kCollapsed, AllRowGlyphs(drawn), *wxBLACK))
+            << "row " << row;
+    }
     // A press outside every row and a release over one does nothing.
     PressRelease(m_panel.panel, {5, 5}, {100, 50});
     EXPECT_FALSE(m_panel->HasAnswer());
@@ -221,9 +265,14 @@ TEST_F(AnswerPanelTest, TranslationOffDrawsNoGlyphAndTheToggleDoesNothing) {
 TEST_F(AnswerPanelTest, ExtensionOpensWithJapaneseAnswersAndCloses) {
     m_doc->m_settings.m_bJap = true;
     m_panel->SetChoices(SixFields("Yes", "No", "Maybe"));
-    EXPECT_EQ(PixelAt(Back(), 21, 90), kGlyph);
-    EXPECT_EQ(PixelAt(Back(), 35, 99), kGlyph);
-    EXPECT_EQ(PixelAt(Back(), 36, 100), kCollapsed);
+    // The 15 x 10 glyph at (21, 90).
+    for (const wxPoint& inside :
+         {wxPoint(21, 90), wxPoint(35, 90), wxPoint(21, 99), wxPoint(35, 99)})
+        EXPECT_EQ(PixelAt(Back(), inside.x, inside.y), kGlyph) << inside.x << "," << inside.y;
+    for (const wxPoint& outside :
+         {wxPoint(20, 95), wxPoint(36, 95), wxPoint(28, 89), wxPoint(28, 100)})
+        EXPECT_EQ(PixelAt(Back(), outside.x, outside.y), kCollapsed)
+            << outside.x << "," << outside.y;
 
     Click(m_panel.panel, {19, 88});
     ASSERT_TRUE(m_panel->IsExpanded());
@@ -231,15 +280,16 @@ TEST_F(AnswerPanelTest, ExtensionOpensWithJapaneseAnswersAndCloses) {
     wxImage back = Back();
     EXPECT_EQ(PixelAt(back, 5, 5), kExpanded);
     EXPECT_EQ(PixelAt(back, 5, 150), kExpanded);
-    const auto navy = [](uint32_t c) { return vlmtest::IsBluish(c, 90); };
-    for (const wxRect& rect :
-         {wxRect(23, 116, 306, 14), wxRect(23, 138, 306, 15), wxRect(23, 161, 306, 16)})
-        EXPECT_GT(vlmtest::CountPixels(back, rect, navy), 5);
-    // Centred: the ink of "はい" sits around the rectangle's middle (176).
-    const auto [left, right] = vlmtest::InkColumns(back, {23, 116, 306, 14}, kExpanded);
-    EXPECT_NEAR((left + right) / 2.0, 176, 4);
-    // The English answers are drawn on the expanded background too.
-    EXPECT_GT(vlmtest::CountPixels(back, {22, 19, 307, 19}, vlmtest::IsDark), 5);
+    // The Japanese answers in navy, each centred in its rectangle from its
+    // top; the English answers on the expanded background too, without the
+    // toggle glyph.
+    const std::vector<vlmtest::RefGlyph> japanese = {
+        vlmtest::CentredIn("はい", wxRect(wxPoint(23, 116), wxPoint(328, 129))),
+        vlmtest::CentredIn("いいえ", wxRect(wxPoint(23, 138), wxPoint(328, 152))),
+        vlmtest::CentredIn("たぶん", wxRect(wxPoint(23, 161), wxPoint(328, 176)))};
+    EXPECT_TRUE(vlmtest::ShowsText(back, {0, 108, 350, 86}, kExpanded, japanese, kNavy));
+    EXPECT_TRUE(
+        vlmtest::ShowsText(back, {0, 0, 350, 108}, kExpanded, AllRowGlyphs(kYesNoMaybe), *wxBLACK));
 
     Click(m_panel.panel, {37, 106});
     EXPECT_FALSE(m_panel->IsExpanded());
@@ -256,7 +306,8 @@ TEST_F(AnswerPanelTest, ExtensionOpensWithJapaneseAnswersAndCloses) {
     EXPECT_FALSE(m_panel->IsExpanded());
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(350, 113));
     EXPECT_EQ(PixelAt(Back(), 25, 94), kCollapsed);
-    EXPECT_GT(vlmtest::CountPixels(Back(), {22, 19, 307, 19}, vlmtest::IsDark), 5);
+    EXPECT_TRUE(vlmtest::ShowsText(Back(), {0, 0, 350, 113}, kCollapsed, AllRowGlyphs(kYesNoMaybe),
+                                   *wxBLACK));
 
     // Every SetChoices starts closed.
     m_doc->m_settings.m_bJap = true;

@@ -108,22 +108,33 @@ TEST_F(DatePanelTest, HeroineOutsideTheSheetDrawsNoPortraitOrPlate) {
 }
 
 TEST_F(DatePanelTest, OkEndsTheCardOnlyWhenReleasedOverIt) {
+    // The OK image is 80 x 22 at (184, 112), normal and pressed alike.
+    const auto expectOkImage = [&](uint32_t colour, const char* what) {
+        for (const vlmtest::EdgeProbe& probe : vlmtest::EdgeProbes({184, 112}, {264, 134}))
+            EXPECT_EQ(At(probe.point), probe.inside ? colour : kBackground)
+                << what << " at " << probe.point.x << "," << probe.point.y;
+    };
     m_panel->ShowDate(1, 0);
     EXPECT_FALSE(m_panel->IsDone());
+    expectOkImage(kOkNormal, "normal");
     vlmtest::SendMouse(m_panel, {wxEVT_LEFT_DOWN}, kOk);
-    EXPECT_EQ(At(kOk), kOkPressed);
+    expectOkImage(kOkPressed, "pressed");
     vlmtest::SendMouse(m_panel, {wxEVT_LEFT_UP}, {10, 10});
     EXPECT_FALSE(m_panel->IsDone());
-    EXPECT_EQ(At(kOk), kOkNormal);
+    expectOkImage(kOkNormal, "released");
     // The hit area is one pixel short of the image on the right and bottom.
-    vlmtest::Click(m_panel, {263, 120});
-    vlmtest::Click(m_panel, {200, 133});
+    for (const vlmtest::EdgeProbe& probe : vlmtest::EdgeProbes({184, 112}, {263, 133})) {
+        m_panel->ShowDate(1, 0);
+        vlmtest::Click(m_panel, probe.point);
+        EXPECT_EQ(m_panel->IsDone(), probe.inside) << probe.point.x << "," << probe.point.y;
+        expectOkImage(kOkNormal, "after the click");
+        EXPECT_FALSE(m_panel->HasCapture());
+    }
+    m_panel->ShowDate(1, 0);
     vlmtest::SendMouse(m_panel, {wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP}, kOk);
     EXPECT_FALSE(m_panel->IsDone());
-    vlmtest::Click(m_panel, {184, 112});
+    vlmtest::Click(m_panel, kOk);
     EXPECT_TRUE(m_panel->IsDone());
-    EXPECT_EQ(At(kOk), kOkNormal);
-    EXPECT_FALSE(m_panel->HasCapture());
     m_panel->ShowDate(1, 0);
     EXPECT_FALSE(m_panel->IsDone());
 }

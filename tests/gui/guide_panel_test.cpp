@@ -8,6 +8,7 @@
 #include "panels/GuidePanel.h"
 #include "panels/PanelText.h"
 #include "tests/gui/InfoPanelTest.h"
+#include "tests/gui/TextReference.h"
 
 namespace {
 
@@ -21,6 +22,19 @@ constexpr uint32_t kExtension = 0xE0D0E0;
 constexpr uint32_t kGlyph = 0x20A020;
 constexpr uint32_t kPicture = 0x3050A0;
 const wxPoint kGlyphClick(20, 225);
+const wxColour kTitleRed(224, 64, 64);
+
+// Between the picture and the strip: the title and the description.
+const wxRect kTextArea(0, 114, 304, 109);
+// The extension's text rows below the strip's place.
+const wxRect kJapaneseArea(0, 242, 304, 71);
+
+// The title in the 16-pixel bold font: black at (81, 123), red over it at
+// (80, 123).
+std::vector<vlmtest::RefGlyph> TitleGlyphs(const std::string& title) {
+    const wxFont font = vlmtest::GameFont(16, 700);
+    return {{title, {81, 123}, false, font, *wxBLACK}, {title, {80, 123}, false, font, kTitleRed}};
+}
 
 std::string GuideSheet() {
     return vlmtest::MakeBmp24(304, 356, [](int x, int y) -> uint32_t {
@@ -188,18 +202,12 @@ TEST_F(GuidePanelTest, ShowObjectDrawsPictureTitleAndDescriptionAtTheirPlaces) {
     EXPECT_EQ(PixelAt(back, 20, 20), kBack);
     EXPECT_EQ(PixelAt(back, 21 + 262, 20), kBack);
     EXPECT_EQ(PixelAt(back, 0, 230), kStrip);
-    // The red title with its black shadow one pixel to the right.
-    const wxRect title(78, 121, 120, 20);
-    EXPECT_GT(vlmtest::CountPixels(back, title, vlmtest::IsReddish), 20);
-    EXPECT_GT(vlmtest::CountPixels(back, title, vlmtest::IsDark), 5);
-    EXPECT_EQ(vlmtest::InkColumns(back, title, kBack).first, 80);
-    // The description: 23 cells from x 25 on line 0, nothing on line 1;
-    // "along" (cells 7..11) italic.
-    const auto [first, last] = vlmtest::InkColumns(back, {20, 148, 280, 13}, kBack);
-    EXPECT_GE(first, 25);
-    EXPECT_LE(first, 27);
-    EXPECT_LE(last, 25 + 6 * 23);
-    EXPECT_EQ(Cells(back, 1, 0, 40).find('#'), std::string::npos);
+    // The red title with its black shadow one pixel to the right, without
+    // its brackets; the description one cell a byte from (25, 148), "along"
+    // (bytes 7..11) italic.
+    std::vector<vlmtest::RefGlyph> texts = TitleGlyphs("Old Town");
+    vlmtest::Append(texts, vlmtest::CellLine("A walk along the river.", {25, 148}, 7, 12));
+    EXPECT_TRUE(vlmtest::ShowsText(back, kTextArea, kBack, texts, *wxBLACK));
 
     WriteTexts({{"OBJTX000.txt", "f\tJ\tT\r\nA walk along the river."}});
     m_panel->ShowObject("OBJCG000");
@@ -288,14 +296,16 @@ TEST_F(GuidePanelTest, ExtensionOpensWithTheJapaneseTextAndTheSameRuns) {
     const wxImage open = Back();
     EXPECT_EQ(PixelAt(open, 19, 224), kExtension);
     EXPECT_EQ(PixelAt(open, 300, 312), kExtension);
-    EXPECT_GT(vlmtest::CountPixels(open, {25, 248, 120, 15}, vlmtest::IsDark), 10);
-    EXPECT_EQ(vlmtest::CountPixels(open, {25, 263, 200, 30}, vlmtest::IsDark), 0);
+    // The Japanese text in black, in the 14-pixel font, from (25, 248).
+    const std::vector<vlmtest::RefGlyph> line = {
+        {"港町の古い通り。", {25, 248}, false, vlmtest::GameFont(14)}};
+    EXPECT_TRUE(vlmtest::ShowsText(open, kJapaneseArea, kExtension, line, *wxBLACK));
     EXPECT_EQ(Cells(open, 0, 0, 13), Cells(collapsed, 0, 0, 13));
 
     // An object shown while open is shown open.
     m_panel->ShowObject("OBJCG000");
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(304, 313));
-    EXPECT_GT(vlmtest::CountPixels(Back(), {25, 248, 120, 15}, vlmtest::IsDark), 10);
+    EXPECT_TRUE(vlmtest::ShowsText(Back(), kJapaneseArea, kExtension, line, *wxBLACK));
 
     Click(m_panel.panel, kGlyphClick);
     EXPECT_FALSE(m_panel->IsExpanded());

@@ -177,6 +177,13 @@ std::string IndexSheet() {
     });
 }
 
+// Top-left corners of the 100 x 22 buttons, by heroine: a grid of three
+// columns (x 36, 140, 244) and four rows (y 30, 54, 78, 102) holding
+// heroines 1 0 3 / 6 2 5 / 7 4 8 / 10 11 9.
+const wxPoint kButtonPlaces[12] = {{140, 30}, {36, 30},   {140, 54}, {244, 30},
+                                   {140, 78}, {244, 54},  {36, 54},  {36, 78},
+                                   {244, 78}, {244, 102}, {36, 102}, {140, 102}};
+
 class IndexPanelTest : public ::testing::Test {
 protected:
     void SetUp() override { m_data.WriteBmpArchive({{"PART_SLC.BMP", IndexSheet()}}); }
@@ -187,10 +194,10 @@ protected:
     }
     // The colour at the middle of heroine k's button.
     uint32_t ButtonColour(int k) {
-        const wxPoint at = CIndexPanel::ButtonPlace(k);
-        return PixelAt(m_panel->GetBackImage(), at.x + 50, at.y + 11);
+        const wxPoint at = Middle(k);
+        return PixelAt(m_panel->GetBackImage(), at.x, at.y);
     }
-    wxPoint Middle(int k) const { return CIndexPanel::ButtonPlace(k) + wxPoint(50, 11); }
+    static wxPoint Middle(int k) { return kButtonPlaces[k] + wxPoint(50, 11); }
 
     vlmtest::PanelDataFolder m_data;
     vlmtest::OwnedPanel<CIndexPanel> m_panel;
@@ -221,13 +228,18 @@ TEST_F(IndexPanelTest, SetDayDrawsOpenClosedAndAbsentButtonsAtTheirPlaces) {
         EXPECT_EQ(ButtonColour(k), expected) << k;
     }
     EXPECT_EQ(m_panel->m_nDayShown, 5);
-    // Each button covers exactly its 100 x 22 place.
+    // Each button covers exactly its 100 x 22 place: its corner pixels hold
+    // its image, the pixels one past each edge the background.
     const wxImage back = m_panel->GetBackImage();
-    EXPECT_EQ(PixelAt(back, 36, 54), ImageColour(0, 6));
-    EXPECT_EQ(PixelAt(back, 135, 75), ImageColour(0, 6));
-    EXPECT_EQ(PixelAt(back, 136, 76), kBack);
-    EXPECT_EQ(PixelAt(back, 35, 54), kBack);
-    EXPECT_EQ(PixelAt(back, 343, 123), ImageColour(0, 9));
+    for (int k = 0; k < 12; ++k) {
+        if (k == 3)
+            continue;
+        const uint32_t image = k == 4 ? ImageColour(2, 4) : ImageColour(0, k);
+        for (const vlmtest::EdgeProbe& probe :
+             vlmtest::EdgeProbes(kButtonPlaces[k], kButtonPlaces[k] + wxPoint(100, 22)))
+            EXPECT_EQ(PixelAt(back, probe.point.x, probe.point.y), probe.inside ? image : kBack)
+                << "heroine " << k << " at " << probe.point.x << "," << probe.point.y;
+    }
     // A day that makes a drawn button absent erases it.
     m_panel->SetDay(4); // heroine 2 absent, heroine 3 closed
     EXPECT_EQ(ButtonColour(2), kBack);
@@ -276,14 +288,17 @@ TEST_F(IndexPanelTest, ClicksChooseOpenAndClosedHeroinesButNeverAbsentOnes) {
 TEST_F(IndexPanelTest, ButtonEdgesAndDoubleClicks) {
     WriteOutin(Table("\n"));
     ASSERT_TRUE(m_panel->Create(nullptr));
+    // Day 20: every heroine open. Right and bottom edges excluded.
+    for (int k = 0; k < 12; ++k) {
+        for (const vlmtest::EdgeProbe& probe :
+             vlmtest::EdgeProbes(kButtonPlaces[k], kButtonPlaces[k] + wxPoint(100, 22))) {
+            m_panel->SetDay(20);
+            Click(m_panel.panel, probe.point);
+            EXPECT_EQ(m_panel->GetChoice(), probe.inside ? k : -1)
+                << "heroine " << k << " at " << probe.point.x << "," << probe.point.y;
+        }
+    }
     m_panel->SetDay(20);
-    // Right and bottom edges excluded: (240, 52) is outside heroine 0.
-    Click(m_panel.panel, {239, 51});
-    EXPECT_EQ(m_panel->GetChoice(), 0);
-    m_panel->SetDay(20);
-    Click(m_panel.panel, {240, 40});
-    Click(m_panel.panel, {150, 52});
-    EXPECT_FALSE(m_panel->HasChoice());
     // The second press of a double click is not a press.
     SendMouse(m_panel.panel, wxEVT_LEFT_DCLICK, Middle(1));
     SendMouse(m_panel.panel, wxEVT_LEFT_UP, Middle(1));

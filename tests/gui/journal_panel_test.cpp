@@ -9,6 +9,7 @@
 #include "panels/JournalPanel.h"
 #include "res/Cast.h"
 #include "tests/gui/InfoPanelTest.h"
+#include "tests/gui/TextReference.h"
 
 namespace {
 
@@ -39,16 +40,23 @@ std::string DiarySheet() {
     });
 }
 
-bool IsSalmon(uint32_t c) {
-    return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 90 && ((c >> 8) & 0xFF) < 170 &&
-           (c & 0xFF) < 150;
+// Between the two arrows, below the tabs: the date label.
+const wxRect kDateArea(32, 26, 104, 23);
+const wxColour kWeekdayBlue(0, 0, 255);
+const wxColour kSundayRed(255, 0, 0);
+const wxColour kTabLabelSalmon(244, 127, 102);
+
+// The date label in the 12-pixel label font at (49, 32).
+std::vector<vlmtest::RefGlyph> DateLabel(const char* label) {
+    return {{label, {49, 32}, false, vlmtest::GameFont(12)}};
 }
 
-bool IsNavy(uint32_t c) {
-    return ((c >> 16) & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) > 90;
+// Tab w's label in the label font: at (14 + 61w, 9) on the current week's
+// tab, one pixel lower on the others.
+std::vector<vlmtest::RefGlyph> TabLabel(int w, int currentWeek) {
+    const char* const labels[] = {"1st Week", "2nd Week", "3rd Week", "4th Week"};
+    return {{labels[w], {14 + 61 * w, w == currentWeek ? 9 : 10}, false, vlmtest::GameFont(12)}};
 }
-
-const wxRect kDateArea(49, 30, 72, 16);
 const wxRect kFortuneArea(80, 55, 268, 42);
 const wxRect kRecordArea(80, 102, 268, 42);
 const wxPoint kPrev(15, 35);
@@ -149,11 +157,13 @@ TEST_F(JournalPanelTest, OutOfRangePageIsClampedToHeroineZeroOnTheLastDay) {
     EXPECT_TRUE(CameFrom(back, 136, 28, 244, 283)); // next: disabled
     EXPECT_EQ(PixelAt(back, 8, 4), kUnselectedTab);
     EXPECT_EQ(PixelAt(back, 191, 4), kSelectedTab);
-    EXPECT_GT(vlmtest::CountPixels(back, kDateArea, vlmtest::IsReddish), 20); // a Sunday
-    EXPECT_EQ(vlmtest::CountPixels(back, kDateArea, [](uint32_t c) { return IsNavy(c); }), 0);
-    // The week labels in their colour on every tab.
-    for (int week = 0; week < 4; ++week)
-        EXPECT_GT(vlmtest::CountPixels(back, {8 + 61 * week, 8, 61, 16}, IsSalmon), 5) << week;
+    EXPECT_TRUE(vlmtest::ShowsText(back, kDateArea, kBack, DateLabel("Sun., June15"), kSundayRed));
+    // The week labels in their colour on every tab, the fourth week's raised.
+    for (int w = 0; w < 4; ++w)
+        EXPECT_TRUE(vlmtest::ShowsText(back, {8 + 61 * w, 4, 61, 21},
+                                       w == 3 ? kSelectedTab : kUnselectedTab, TabLabel(w, 3),
+                                       kTabLabelSalmon))
+            << "week " << w;
     m_panel->SetPage(0, 27);
     vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DOWN, kNext);
     EXPECT_EQ(m_panel->GetPressedNumber(), 0);
@@ -165,12 +175,19 @@ TEST_F(JournalPanelTest, DayZeroIsABlueMondayAndItsPreviousArrowDoesNothing) {
     EXPECT_TRUE(CameFrom(back, 12, 28, 184, 283));
     EXPECT_TRUE(CameFrom(back, 136, 28, 204, 283));
     EXPECT_EQ(PixelAt(back, 8, 4), kSelectedTab);
-    EXPECT_GT(vlmtest::CountPixels(back, kDateArea, [](uint32_t c) { return IsNavy(c); }), 20);
+    EXPECT_TRUE(
+        vlmtest::ShowsText(back, kDateArea, kBack, DateLabel("Mon., May 19"), kWeekdayBlue));
     Click(m_panel.panel, kPrev);
     EXPECT_EQ(m_panel->GetPageDay(), 0);
-    for (const auto& [day, sunday] : {std::pair{5, false}, {6, true}}) {
-        m_panel->SetPage(2, day);
-        EXPECT_EQ(vlmtest::CountPixels(Back(), kDateArea, vlmtest::IsReddish) > 20, sunday) << day;
+    const struct {
+        int day;
+        const char* label;
+        wxColour colour;
+    } cases[] = {{5, "Sat., May 24", kWeekdayBlue}, {6, "Sun., May 25", kSundayRed}};
+    for (const auto& c : cases) {
+        m_panel->SetPage(2, c.day);
+        EXPECT_TRUE(vlmtest::ShowsText(Back(), kDateArea, kBack, DateLabel(c.label), c.colour))
+            << c.day;
     }
 }
 
@@ -273,12 +290,13 @@ TEST_F(JournalPanelTest, ExtensionShowsTheJapaneseFortuneAndRecord) {
     const wxImage open = Back();
     EXPECT_EQ(PixelAt(open, 0, 143), kExtension);
     EXPECT_EQ(PixelAt(open, 347, 258), kExtension);
-    const auto navy = [&open](const wxRect& r) {
-        return vlmtest::CountPixels(open, r, [](uint32_t c) { return IsNavy(c); });
-    };
-    EXPECT_GT(navy({80, 176, 200, 16}), 10); // fortune
-    EXPECT_GT(navy({80, 214, 200, 16}), 10); // record: its Japanese part
-    EXPECT_EQ(navy({80, 192, 268, 16}), 0);  // one line each
+    // In navy, in the 14-pixel Japanese font: the fortune from (80, 176), the
+    // record's Japanese part from (80, 214), one line each.
+    const wxFont japanese = vlmtest::GameFont(14);
+    const std::vector<vlmtest::RefGlyph> lines = {{"良い日", {80, 176}, false, japanese},
+                                                  {"記録", {80, 214}, false, japanese}};
+    EXPECT_TRUE(
+        vlmtest::ShowsText(open, {0, 150, 348, 109}, kExtension, lines, wxColour(0, 0, 128)));
     // Leafing keeps it open.
     Click(m_panel.panel, kNext);
     EXPECT_TRUE(m_panel->IsExpanded());

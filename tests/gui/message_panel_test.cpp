@@ -20,12 +20,17 @@
 #include "res/Cast.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
+#include "tests/gui/SyntheticInput.h"
+#include "tests/gui/TextReference.h"
+#include "tests/support/Cp932Text.h"
 #include "tests/support/OggBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vlmtest::Cp932;
 using vlmtest::PixelAt;
+using vlmtest::RefGlyph;
 
 constexpr uint32_t kCollapsedBack = 0xD0D0D0;
 constexpr uint32_t kBilingualBack = 0xB8B8B8;
@@ -58,10 +63,6 @@ std::string FaceSheet(int speaker) {
     });
 }
 
-std::string Cp932(const char* utf8) {
-    return platform::Utf8ToCp932(utf8).value();
-}
-
 std::string Repeat(const std::string& s, int count) {
     std::string out;
     for (int i = 0; i < count; ++i)
@@ -69,39 +70,34 @@ std::string Repeat(const std::string& s, int count) {
     return out;
 }
 
-// Pixels of a rectangle that satisfy a test.
-template <class Test> int CountPixels(const wxImage& image, const wxRect& rect, Test test) {
-    int count = 0;
-    for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
-        for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
-            if (test(PixelAt(image, x, y)))
-                ++count;
-    return count;
+// The English text of row r: one 6-pixel cell a byte from (115, 16 + 21r),
+// bytes [spanStart, spanEnd) italic.
+std::vector<RefGlyph> EnglishRow(const std::string& text, int row, int spanStart = -1,
+                                 int spanEnd = -1) {
+    return vlmtest::CellLine(text, {115, 16 + 21 * row}, spanStart, spanEnd);
 }
 
-bool IsInk(uint32_t p) {
-    return (p >> 16) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) < 0x70;
-}
-bool IsNavyInk(uint32_t p) {
-    return int(p & 0xFF) - int(p >> 16) > 0x30 && int(p & 0xFF) - int((p >> 8) & 0xFF) > 0x30;
-}
-
-wxRect EnglishCell(int column, int row) {
-    return {115 + 6 * column, 16 + 21 * row, 6, 21};
-}
-wxRect JapaneseCell(int column, int row) {
-    return {32 + 12 * column, 116 + 21 * row, 12, 21};
+// The Japanese text of row r: one 12-pixel cell a character from
+// (32, 116 + 21r), starting at column `column`.
+std::vector<RefGlyph> JapaneseRow(const char* utf8, int row, int column = 0) {
+    std::vector<RefGlyph> glyphs;
+    for (const wxUniChar c : wxString::FromUTF8(utf8))
+        glyphs.push_back({wxString(c).utf8_string(), {32 + 12 * column++, 116 + 21 * row}});
+    return glyphs;
 }
 
-// The pixels of an English cell, compared between two places.
-bool SameCell(const wxImage& image, const wxRect& a, const wxRect& b) {
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-            if (PixelAt(image, a.GetLeft() + x, a.GetTop() + y) !=
-                PixelAt(image, b.GetLeft() + x, b.GetTop() + y))
-                return false;
-    return true;
+std::vector<RefGlyph> Joined(std::initializer_list<std::vector<RefGlyph>> parts) {
+    std::vector<RefGlyph> all;
+    for (const auto& part : parts)
+        vlmtest::Append(all, part);
+    return all;
 }
+
+// Where the English rows lie (right of the face, above the collapsed name
+// plates), and the Japanese rows of the bilingual layout (above its plates).
+const wxRect kEnglishArea(106, 0, 319, 111);
+const wxRect kJapaneseArea(0, 111, 425, 74);
+const wxColour kNavy(0, 0, 128);
 
 class MessagePanelTest : public testing::Test {
 protected:
@@ -151,6 +147,18 @@ protected:
         m_panel->OnLButtonUp({x, y});
     }
     wxImage Back() { return m_panel->GetBackImage(); }
+
+    uint32_t LayoutBackground() const {
+        return m_panel->IsBilingual() ? kBilingualBack : kCollapsedBack;
+    }
+    // The English rows show exactly these glyphs, in black, and nothing else.
+    testing::AssertionResult ShowsEnglish(const std::vector<RefGlyph>& glyphs) {
+        return vlmtest::ShowsText(Back(), kEnglishArea, LayoutBackground(), glyphs, *wxBLACK);
+    }
+    // The Japanese rows show exactly these glyphs, in navy, and nothing else.
+    testing::AssertionResult ShowsJapanese(const std::vector<RefGlyph>& glyphs) {
+        return vlmtest::ShowsText(Back(), kJapaneseArea, kBilingualBack, glyphs, kNavy);
+    }
 
     vlmtest::PanelDataFolder m_data;
     std::unique_ptr<CVoskDoc> m_doc;
@@ -231,30 +239,25 @@ TEST_F(MessagePanelTest, RevealDrawsOneCharacterPerFiveMilliseconds) {
     CMessagePanel& panel = Create();
     panel.ShowLine(0, 0, "", "AB");
     panel.RevealStep();
-    wxImage image = Back();
-    EXPECT_GT(CountPixels(image, EnglishCell(0, 0), IsInk), 0);
-    EXPECT_EQ(CountPixels(image, EnglishCell(1, 0), IsInk), 0);
+    EXPECT_TRUE(ShowsEnglish(EnglishRow("A", 0)));
     m_now += 4;
     panel.RevealStep();
-    EXPECT_EQ(CountPixels(Back(), EnglishCell(1, 0), IsInk), 0) << "too early";
+    EXPECT_TRUE(ShowsEnglish(EnglishRow("A", 0))) << "too early";
     EXPECT_EQ(panel.GetRevealChar(), 1);
     m_now += 1;
     panel.RevealStep();
-    EXPECT_GT(CountPixels(Back(), EnglishCell(1, 0), IsInk), 0);
+    EXPECT_TRUE(ShowsEnglish(EnglishRow("AB", 0)));
     EXPECT_EQ(panel.GetState(), CMessagePanel::kShown);
 }
 
 TEST_F(MessagePanelTest, WrappedLineContinuesAtTheStartOfTheNextRow) {
     CMessagePanel& panel = Create();
-    const std::string line = std::string(45, 'x') + " yyy " + std::string(33, 'z');
-    panel.ShowLine(0, 0, "", line);
+    const std::string row0 = std::string(45, 'x') + " ";
+    const std::string row1 = "yyy " + std::string(33, 'z');
+    panel.ShowLine(0, 0, "", row0 + row1);
     EXPECT_EQ(panel.GetLineLengths(), (std::array<int, 5>{46, 37, 0, 0, 0}));
     RevealAll();
-    const wxImage image = Back();
-    EXPECT_GT(CountPixels(image, EnglishCell(0, 1), IsInk), 0);
-    EXPECT_EQ(CountPixels(image, EnglishCell(46, 0), IsInk), 0);
-    EXPECT_GT(CountPixels(image, EnglishCell(36, 1), IsInk), 0);
-    EXPECT_EQ(CountPixels(image, EnglishCell(37, 1), IsInk), 0);
+    EXPECT_TRUE(ShowsEnglish(Joined({EnglishRow(row0, 0), EnglishRow(row1, 1)})));
 }
 
 TEST_F(MessagePanelTest, ContinueGlyphBlinksAfterTheLastCharacter) {
@@ -304,21 +307,26 @@ TEST_F(MessagePanelTest, LineWithoutEnglishIsShownAtOnceWithTheGlyphAtRowStart) 
 }
 
 TEST_F(MessagePanelTest, ParenthesisedCharactersAreItalicAndNotDrawn) {
+    const struct {
+        const char* line;
+        const char* shown;
+        int spanStart;
+        int spanEnd;
+    } cases[] = {
+        {"(H)HHH", "HHHH", 0, 1},
+        // Two one-letter spans with nothing between: the second letter is upright.
+        {"(H)(H)H", "HHH", 0, 1},
+        {"An (odd) word", "An odd word", 3, 6},
+        {"Open (end", "Open end", -1, -1},
+    };
     CMessagePanel& panel = Create();
-    panel.ShowLine(0, 0, "", "(H)HHH");
-    EXPECT_EQ(panel.GetEnglish(), "HHHH");
-    RevealAll();
-    wxImage image = Back();
-    EXPECT_FALSE(SameCell(image, EnglishCell(0, 0), EnglishCell(1, 0))) << "italic vs upright";
-    EXPECT_TRUE(SameCell(image, EnglishCell(1, 0), EnglishCell(2, 0)));
-
-    // Two one-letter spans with nothing between: the second letter is upright.
-    panel.ResetLine();
-    panel.ShowLine(0, 0, "", "(H)(H)H");
-    RevealAll();
-    image = Back();
-    EXPECT_TRUE(SameCell(image, EnglishCell(1, 0), EnglishCell(2, 0)));
-    EXPECT_FALSE(SameCell(image, EnglishCell(0, 0), EnglishCell(1, 0)));
+    for (const auto& c : cases) {
+        panel.ResetLine();
+        panel.ShowLine(0, 0, "", c.line);
+        EXPECT_EQ(panel.GetEnglish(), c.shown);
+        RevealAll();
+        EXPECT_TRUE(ShowsEnglish(EnglishRow(c.shown, 0, c.spanStart, c.spanEnd))) << c.line;
+    }
 }
 
 TEST_F(MessagePanelTest, NamesOfThePlayerReplaceThePlaceholders) {
@@ -386,31 +394,36 @@ TEST_F(MessagePanelTest, BilingualLayoutShowsTheJapaneseRowsWithTheHangingRule) 
     ASSERT_TRUE(panel.IsBilingual());
     EXPECT_EQ(panel.GetClientSize(), wxSize(425, 215));
 
-    const std::string a = Cp932("あ");
-    panel.ShowLine(5, 0, Repeat(a, 30) + Cp932("。"), "Hanging.");
-    panel.DrawJapanese();
-    wxImage image = Back();
-    EXPECT_EQ(PixelAt(image, 200, 150), kBilingualBack);
-    EXPECT_EQ(PixelAt(image, 106, 185), PlateColour(5)) << "plates lie at y 185";
-    EXPECT_GT(CountPixels(image, JapaneseCell(0, 0), IsNavyInk), 0);
-    EXPECT_GT(CountPixels(image, JapaneseCell(29, 0), IsNavyInk), 0);
-    EXPECT_GT(CountPixels(image, JapaneseCell(30, 0), IsNavyInk), 0) << "the 31st hangs";
-    EXPECT_EQ(CountPixels(image, JapaneseCell(0, 1), IsNavyInk), 0);
+    const std::string thirty = Repeat("あ", 30);
+    const struct {
+        std::string line;
+        std::vector<RefGlyph> drawn;
+    } cases[] = {
+        // The 31st character hangs when it may not begin a row.
+        {thirty + "。", JapaneseRow((thirty + "。").c_str(), 0)},
+        {thirty + "い", Joined({JapaneseRow(thirty.c_str(), 0), JapaneseRow("い", 1)})},
+        // A full-width space at the start of a row takes no column.
+        {"　い", Joined({JapaneseRow("　", 0), JapaneseRow("い", 0)})},
+        {"い　う", JapaneseRow("い　う", 0)},
+    };
+    for (const auto& c : cases) {
+        panel.ResetLine();
+        panel.ShowLine(5, 0, Cp932(c.line.c_str()), "");
+        panel.DrawJapanese();
+        EXPECT_TRUE(ShowsJapanese(c.drawn)) << c.line;
+        EXPECT_EQ(PixelAt(Back(), 106, 185), PlateColour(5)) << "plates lie at y 185";
+    }
+}
 
-    panel.ResetLine();
-    panel.ShowLine(5, 0, Repeat(a, 30) + Cp932("い"), "Next row.");
-    panel.DrawJapanese();
-    image = Back();
-    EXPECT_EQ(CountPixels(image, JapaneseCell(30, 0), IsNavyInk), 0);
-    EXPECT_GT(CountPixels(image, JapaneseCell(0, 1), IsNavyInk), 0);
-
-    // A full-width space at the start of a row takes no column.
-    panel.ResetLine();
-    panel.ShowLine(5, 0, Cp932("　い"), "");
-    panel.DrawJapanese();
-    image = Back();
-    EXPECT_GT(CountPixels(image, JapaneseCell(0, 0), IsNavyInk), 0);
-    EXPECT_EQ(CountPixels(image, JapaneseCell(1, 0), IsNavyInk), 0);
+TEST_F(MessagePanelTest, ToggleOpensExactlyWithinItsClickRectangle) {
+    CMessagePanel& panel = Create(true);
+    for (const vlmtest::EdgeProbe& probe : vlmtest::EdgeProbes({20, 90}, {40, 110})) {
+        if (panel.IsBilingual())
+            Click(30, 100);
+        ASSERT_FALSE(panel.IsBilingual());
+        Click(probe.point.x, probe.point.y);
+        EXPECT_EQ(panel.IsBilingual(), probe.inside) << probe.point.x << "," << probe.point.y;
+    }
 }
 
 TEST_F(MessagePanelTest, ClickGoesOnAtOnceWhileRevealingInTheBilingualLayout) {
@@ -431,18 +444,17 @@ TEST_F(MessagePanelTest, OpeningMidRevealRedrawsUprightAndTheRevealKeepsItsItali
     }
     Click(30, 100);
     ASSERT_TRUE(panel.IsBilingual());
-    EXPECT_GT(CountPixels(Back(), JapaneseCell(0, 0), IsNavyInk), 0) << "the whole Japanese line";
+    EXPECT_TRUE(ShowsJapanese(JapaneseRow("あ", 0))) << "the whole Japanese line";
+    EXPECT_TRUE(ShowsEnglish(EnglishRow("HH", 0))) << "redrawn upright";
     RevealAll();
-    const wxImage image = Back();
-    EXPECT_TRUE(SameCell(image, EnglishCell(0, 0), EnglishCell(4, 0))) << "redrawn upright";
-    EXPECT_FALSE(SameCell(image, EnglishCell(2, 0), EnglishCell(4, 0))) << "revealed in italics";
-    EXPECT_EQ(PixelAt(image, 25, 16), FaceColour(0, 0));
+    EXPECT_TRUE(ShowsEnglish(EnglishRow("HHHHH", 0, 2, 4))) << "the rest revealed in italics";
+    EXPECT_EQ(PixelAt(Back(), 25, 16), FaceColour(0, 0));
 }
 
 TEST_F(MessagePanelTest, OpeningAfterTheRowBreakRedrawsBothRowsInTheirPlaces) {
     CMessagePanel& panel = Create(true);
-    const std::string line = std::string(45, 'x') + " yyy " + std::string(33, 'z');
-    panel.ShowLine(0, 0, "", line);
+    const std::string row0 = std::string(45, 'x') + " ";
+    panel.ShowLine(0, 0, "", row0 + "yyy " + std::string(33, 'z'));
     for (int i = 0; i < 50; ++i) { // 46 characters of row 0, then "yyy " of row 1
         panel.RevealStep();
         m_now += 5;
@@ -450,12 +462,7 @@ TEST_F(MessagePanelTest, OpeningAfterTheRowBreakRedrawsBothRowsInTheirPlaces) {
     ASSERT_EQ(panel.GetRevealRow(), 1);
     Click(30, 100);
     ASSERT_TRUE(panel.IsBilingual());
-    const wxImage image = Back();
-    EXPECT_GT(CountPixels(image, EnglishCell(44, 0), IsInk), 0);
-    EXPECT_EQ(CountPixels(image, EnglishCell(46, 0), IsInk), 0) << "row 0 ends with its space";
-    EXPECT_GT(CountPixels(image, EnglishCell(0, 1), IsInk), 0) << "the second row's first word";
-    EXPECT_GT(CountPixels(image, EnglishCell(2, 1), IsInk), 0);
-    EXPECT_EQ(CountPixels(image, EnglishCell(4, 1), IsInk), 0) << "not revealed yet";
+    EXPECT_TRUE(ShowsEnglish(Joined({EnglishRow(row0, 0), EnglishRow("yyy ", 1)})));
 }
 
 TEST_F(MessagePanelTest, ClosingTheBilingualLayoutRestoresOnlyTheBottomStrip) {

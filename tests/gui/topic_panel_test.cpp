@@ -6,6 +6,7 @@
 #include "core/VoskDoc.h"
 #include "panels/TopicPanel.h"
 #include "tests/gui/ChoicePanelTest.h"
+#include "tests/gui/TextReference.h"
 #include "tests/support/Cp932Text.h"
 
 namespace {
@@ -44,7 +45,37 @@ std::string SixFields(const std::string& e0, const std::string& e1, const std::s
            e1 + kSpace + e2 + kSpace;
 }
 
-const wxRect kRowText[3] = {{22, 137, 260, 18}, {22, 160, 260, 19}, {22, 184, 260, 19}};
+// The rows of the background, restored after a press.
+const wxRect kRowsRect(22, 136, 260, 68);
+const wxColour kPressedBlue(0, 0, 187);
+const wxColour kNavy(0, 0, 128);
+
+// The click rectangles of the rows and of the toggle, corner to excluded corner.
+const std::pair<wxPoint, wxPoint> kRowRects[3] = {
+    {{22, 137}, {281, 155}}, {{22, 160}, {281, 179}}, {{22, 184}, {281, 203}}};
+const std::pair<wxPoint, wxPoint> kToggleRect = {{22, 214}, {32, 224}};
+
+// How row k's English topic should look: its characters as drawn, one
+// 6-pixel cell each, centred on x 152 at y 139 + 24k, [spanStart, spanEnd)
+// italic; pressed one pixel right and down.
+struct DrawnRow {
+    std::string text;
+    int spanStart = -1;
+    int spanEnd = -1;
+};
+std::vector<vlmtest::RefGlyph> RowGlyphs(int row, const DrawnRow& drawn, bool pressed = false) {
+    const int length = static_cast<int>(drawn.text.size());
+    const int offset = pressed ? 1 : 0;
+    return vlmtest::CellLine(drawn.text, {152 - 3 * length + offset, 139 + 24 * row + offset},
+                             drawn.spanStart, drawn.spanEnd);
+}
+std::vector<vlmtest::RefGlyph> AllRowGlyphs(const DrawnRow (&rows)[3]) {
+    std::vector<vlmtest::RefGlyph> glyphs;
+    for (int row = 0; row < 3; ++row)
+        vlmtest::Append(glyphs, RowGlyphs(row, rows[row]));
+    return glyphs;
+}
+const DrawnRow kWeatherFilmsMusic[3] = {{"Weather"}, {"Films"}, {"Music"}};
 
 class TopicPanelTest : public ::testing::Test {
 protected:
@@ -70,20 +101,17 @@ TEST_F(TopicPanelTest, SixFieldsGiveJapaneseThenEnglishTopicsAndEachRowItsNumber
     EXPECT_FALSE(m_panel->IsShown());
     m_panel->Show();
     vlmtest::Pump(10);
-    const wxPoint inside[3] = {{30, 137}, {280, 178}, {150, 202}};
     for (int row = 0; row < 3; ++row) {
-        m_panel->Open(SixFields("Weather", "Films", "Music"));
-        EXPECT_FALSE(m_panel->HasResult());
-        Click(m_panel.panel, inside[row]);
-        ASSERT_TRUE(m_panel->HasResult()) << row;
-        EXPECT_EQ(m_panel->GetResult(), row);
-    }
-    // The gaps between the rows and the excluded edges are no row.
-    for (const wxPoint& gap : {wxPoint(100, 156), wxPoint(100, 180), wxPoint(281, 140),
-                               wxPoint(21, 140), wxPoint(100, 203)}) {
-        m_panel->Open(SixFields("Weather", "Films", "Music"));
-        Click(m_panel.panel, gap);
-        EXPECT_FALSE(m_panel->HasResult()) << gap.x << "," << gap.y;
+        for (const vlmtest::EdgeProbe& probe :
+             vlmtest::EdgeProbes(kRowRects[row].first, kRowRects[row].second)) {
+            m_panel->Open(SixFields("Weather", "Films", "Music"));
+            EXPECT_FALSE(m_panel->HasResult());
+            Click(m_panel.panel, probe.point);
+            EXPECT_EQ(m_panel->HasResult(), probe.inside)
+                << "row " << row << " at " << probe.point.x << "," << probe.point.y;
+            if (probe.inside)
+                EXPECT_EQ(m_panel->GetResult(), row);
+        }
     }
 }
 
@@ -99,33 +127,28 @@ TEST_F(TopicPanelTest, FewerThanSixFieldsLeaveEmptyTopicsThatCanBeChosen) {
 }
 
 TEST_F(TopicPanelTest, TopicIsCentredOnDrawnCharactersWithItalicSpanAndPressedInBlue) {
-    m_panel->Open(SixFields("MMMMMMMMMM", "(MMMM)MMMMMM", "x"));
-    const wxImage back = Back();
-    // Ten characters drawn: from x 152 - 30 = 122.
-    const auto [first, last] = vlmtest::InkColumns(back, kRowText[0], kRows);
-    EXPECT_GE(first, 122);
-    EXPECT_LE(first, 124);
-    EXPECT_LE(last, 122 + 60);
-    const auto cells = [&](const wxImage& image, int row, int from, int count) {
-        return vlmtest::InkMask(image, {122 + 6 * from, 139 + 24 * row, 6 * count, 16}, kRows);
-    };
-    EXPECT_NE(cells(back, 0, 0, 4), cells(back, 1, 0, 4)); // the span is italic
-    EXPECT_EQ(cells(back, 0, 4, 6), cells(back, 1, 4, 6));
-
-    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DOWN, {100, 165});
-    const wxImage pressed = Back();
-    EXPECT_EQ(PixelAt(pressed, 22, 160), kPressedRow[1]);
-    EXPECT_EQ(PixelAt(pressed, 281, 179), kPressedRow[1]);
-    const auto blue = [](uint32_t c) { return vlmtest::IsBluish(c, 140); };
-    EXPECT_GT(vlmtest::CountPixels(pressed, kRowText[1], blue), 10);
-    const auto moved = vlmtest::InkColumns(pressed, {22, 161, 260, 18}, kPressedRow[1]);
-    EXPECT_EQ(moved.first, vlmtest::InkColumns(back, kRowText[1], kRows).first + 1);
-    // Released elsewhere: no result, rows back to their background and black.
-    vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 30});
-    EXPECT_FALSE(m_panel->HasResult());
-    const wxImage after = Back();
-    EXPECT_EQ(vlmtest::InkMask(after, {22, 136, 260, 68}, kRows),
-              vlmtest::InkMask(back, {22, 136, 260, 68}, kRows));
+    // Ten characters drawn: from x 152 - 30 = 122; the span without its
+    // parentheses, in italics.
+    const DrawnRow drawn[3] = {{"MMMMMMMMMM"}, {"MMMMMMMMMM", 0, 4}, {"xyz", 1, 2}};
+    m_panel->Open(SixFields("MMMMMMMMMM", "(MMMM)MMMMMM", "x(y)z"));
+    EXPECT_TRUE(vlmtest::ShowsText(Back(), kRowsRect, kRows, AllRowGlyphs(drawn), *wxBLACK));
+    for (int row = 0; row < 3; ++row) {
+        vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DOWN, {100, 165 + 24 * (row - 1)});
+        ASSERT_EQ(m_panel->GetPressedNumber(), row + 1);
+        // The pressed image covers exactly its 260 x 20 place; the topic lies
+        // on it in its blue, one pixel right and down of its normal place.
+        const wxRect pressedImage(22, 136 + 24 * row, 260, 20);
+        const wxImage pressed = Back();
+        EXPECT_TRUE(vlmtest::ShowsText(pressed, pressedImage, kPressedRow[row],
+                                       RowGlyphs(row, drawn[row], true), kPressedBlue))
+            << "row " << row;
+        EXPECT_EQ(PixelAt(pressed, 21, 136 + 24 * row), kCollapsed);
+        EXPECT_EQ(PixelAt(pressed, 282, 155 + 24 * row), kCollapsed);
+        // Released elsewhere: no result, rows back to their background and black.
+        vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 30});
+        EXPECT_FALSE(m_panel->HasResult());
+        EXPECT_TRUE(vlmtest::ShowsText(Back(), kRowsRect, kRows, AllRowGlyphs(drawn), *wxBLACK));
+    }
 }
 
 TEST_F(TopicPanelTest, ToggleOpensOnlyOnAClickOfItsOwnWhileTranslationIsOn) {
@@ -143,9 +166,15 @@ TEST_F(TopicPanelTest, ToggleOpensOnlyOnAClickOfItsOwnWhileTranslationIsOn) {
     EXPECT_FALSE(m_panel->IsExpanded());
     EXPECT_FALSE(m_panel->HasResult());
     // The click rectangle is 10 x 10 from (22, 214).
-    Click(m_panel.panel, {32, 217});
-    EXPECT_FALSE(m_panel->IsExpanded());
+    for (const vlmtest::EdgeProbe& probe :
+         vlmtest::EdgeProbes(kToggleRect.first, kToggleRect.second)) {
+        m_panel->Open(SixFields("Weather", "Films", "Music"));
+        Click(m_panel.panel, probe.point);
+        EXPECT_EQ(m_panel->IsExpanded(), probe.inside)
+            << "toggle at " << probe.point.x << "," << probe.point.y;
+    }
 
+    m_panel->Open(SixFields("Weather", "Films", "Music"));
     Click(m_panel.panel, {31, 223});
     ASSERT_TRUE(m_panel->IsExpanded());
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(304, 330));
@@ -153,12 +182,14 @@ TEST_F(TopicPanelTest, ToggleOpensOnlyOnAClickOfItsOwnWhileTranslationIsOn) {
     EXPECT_EQ(PixelAt(back, 5, 5), kCollapsed);
     EXPECT_EQ(PixelAt(back, 5, 204), kExtension);
     EXPECT_EQ(PixelAt(back, 303, 329), kExtension);
-    const auto navy = [](uint32_t c) { return vlmtest::IsBluish(c, 90); };
-    for (int row = 0; row < 3; ++row)
-        EXPECT_GT(vlmtest::CountPixels(back, {22, 245 + 24 * row, 248, 14}, navy), 5) << row;
-    const auto [left, right] = vlmtest::InkColumns(back, {22, 245, 248, 14}, kExtension);
-    EXPECT_NEAR((left + right) / 2.0, 146, 4);
-    EXPECT_GT(vlmtest::CountPixels(back, kRowText[0], vlmtest::IsDark), 5);
+    // The Japanese topics in navy, each centred in its rectangle from its top.
+    const std::vector<vlmtest::RefGlyph> japanese = {
+        vlmtest::CentredIn("天気", wxRect(wxPoint(22, 245), wxPoint(269, 258))),
+        vlmtest::CentredIn("映画", wxRect(wxPoint(22, 269), wxPoint(269, 282))),
+        vlmtest::CentredIn("音楽", wxRect(wxPoint(22, 293), wxPoint(269, 306)))};
+    EXPECT_TRUE(vlmtest::ShowsText(back, {0, 204, 304, 126}, kExtension, japanese, kNavy));
+    EXPECT_TRUE(
+        vlmtest::ShowsText(back, kRowsRect, kRows, AllRowGlyphs(kWeatherFilmsMusic), *wxBLACK));
 
     Click(m_panel.panel, {25, 217});
     EXPECT_FALSE(m_panel->IsExpanded());
@@ -172,7 +203,8 @@ TEST_F(TopicPanelTest, ToggleOpensOnlyOnAClickOfItsOwnWhileTranslationIsOn) {
     EXPECT_FALSE(m_panel->IsExpanded());
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(304, 239));
     EXPECT_EQ(PixelAt(Back(), 22, 214), kCollapsed);
-    EXPECT_GT(vlmtest::CountPixels(Back(), kRowText[0], vlmtest::IsDark), 5);
+    EXPECT_TRUE(
+        vlmtest::ShowsText(Back(), kRowsRect, kRows, AllRowGlyphs(kWeatherFilmsMusic), *wxBLACK));
 }
 
 TEST_F(TopicPanelTest, SecondPressOfADoubleClickIsNoPress) {
