@@ -32,26 +32,34 @@ bool IsDateDay(int d) {
     return d == 5 || d == 6 || d == 13 || d == 20 || d == 26;
 }
 
-// Who can be visited on which day: the cells of "Script\Outin.txt" as the
-// index panel reads them (a header line, then 28 two-byte cells a row).
+// Who can be visited on which day, and who is away: the cells of
+// "Script\Outin.txt" as the index panel reads them (a header line, then 28
+// two-byte cells a row; ○ open, ● busy, anything else away).
 struct Availability {
     bool open[kHeroines][kDays] = {};
+    bool away[kHeroines][kDays] = {};
 
     Availability() {
         const std::string text = demo::ScriptText("Outin.txt");
         script::LineReader reader(text);
         std::string_view line;
         EXPECT_TRUE(reader.Next(line));
-        const std::string circle = J("○");
+        const std::string circle = J("○"), dot = J("●");
         for (int h = 0; h < kHeroines && reader.Next(line); ++h)
-            for (int d = 0; d < kDays && size_t(2 * d + 2) <= line.size(); ++d)
-                open[h][d] = line.substr(size_t(2 * d), 2) == circle;
+            for (int d = 0; d < kDays && size_t(2 * d + 2) <= line.size(); ++d) {
+                const std::string_view cell = line.substr(size_t(2 * d), 2);
+                open[h][d] = cell == circle;
+                away[h][d] = !open[h][d] && cell != dot;
+            }
     }
+
+    bool CanDate(int h, int d) const { return IsDateDay(d) && !away[h][d]; }
 
     // Whether some game sets the flag bit for heroine h on day d: visits
     // only on open days; going out and the same-day event after a visit or
-    // on a date day; bookings and the date's flags on date days, the kiss
-    // on a later date only.
+    // on a date day she is in town for; bookings and the date's flags on
+    // those date days; the kiss with the confession on a visit or on a later
+    // date.
     bool CanSet(int h, int d, uint32_t bit) const {
         if (h < 0 || h >= kHeroines)
             return false;
@@ -60,12 +68,12 @@ struct Availability {
             return open[h][d];
         case 0x08:
         case 0x40:
-            return open[h][d] || IsDateDay(d);
+            return open[h][d] || CanDate(h, d);
         case 0x02:
         case 0x04:
-            return IsDateDay(d);
+            return CanDate(h, d);
         case 0x01:
-            return IsDateDay(d) && d > 5;
+            return open[h][d] || (CanDate(h, d) && d > 5);
         default:
             return false;
         }
@@ -162,8 +170,9 @@ std::string MainScene(CScriptList& list, int h, const std::map<int, int>& flags)
 }
 
 // Over the games a player can play, the visit section of a heroine chooses
-// each of her eight visit scenes and both her dates.
-TEST(DemoStory, VisitsReachEveryStageAndBothDates) {
+// each of her stage scenes, her ordinary days before and after the
+// confession, and each of her dates.
+TEST(DemoStory, VisitsReachEveryStageEveryOrdinaryDayAndEveryDate) {
     const Availability cal;
     for (int h = 0; h < kHeroines; ++h) {
         std::set<std::string> chosen;
@@ -178,21 +187,64 @@ TEST(DemoStory, VisitsReachEveryStageAndBothDates) {
                 std::map<int, int> flags;
                 for (size_t i = 0; i < v; ++i)
                     flags[openBefore[i]] = 0x80;
-                chosen.insert(MainScene(list, h, flags));
-                if (IsDateDay(d)) {
-                    flags[d] = 0x08 | 0x02;
-                    chosen.insert(MainScene(list, h, flags));
-                    if (d > 5) {
-                        flags[5] = 0x08 | 0x02;
+                for (bool confessed : {false, true}) {
+                    if (confessed && v > 0)
+                        flags[openBefore[v - 1]] |= 0x01;
+                    if (cal.open[h][d])
                         chosen.insert(MainScene(list, h, flags));
-                    }
+                    if (!cal.CanDate(h, d))
+                        continue;
+                    // A date today, after none, one or two earlier ones.
+                    std::map<int, int> dated = flags;
+                    dated[d] = 0x08 | 0x02;
+                    chosen.insert(MainScene(list, h, dated));
+                    for (int k = 0; k < d; ++k)
+                        if (cal.CanDate(h, k)) {
+                            dated[k] = 0x08 | 0x02 | 0x04;
+                            chosen.insert(MainScene(list, h, dated));
+                        }
                 }
             }
         }
-        EXPECT_EQ(chosen, (std::set<std::string>{"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8",
-                                                 "DATE1", "DATE2"}))
-            << "heroine " << h;
+        std::set<std::string> expected = {"S1",    "S2",    "S3",    "S4",    "S5",
+                                          "S6",    "S7",    "S8",    "ORDA",  "ORDB",
+                                          "LOVEA", "LOVEB", "DATE1", "DATE2", "DATEL"};
+        // A third date needs three date days she is in town for.
+        int dateDays = 0;
+        for (int d = 0; d < kDays; ++d)
+            dateDays += cal.CanDate(h, d);
+        if (dateDays >= 3)
+            expected.insert("DATE3");
+        EXPECT_EQ(chosen, expected) << "heroine " << h;
     }
+}
+
+// Every block that books a date books a day she is in town for, and no
+// heroine opens the day on a day she cannot be visited.
+TEST(DemoStory, DatesAndOpeningsOnlyOnDaysSheIsIn) {
+    const Availability cal;
+    const int booked[] = {5, 6, 13, 20, 26};
+    const std::string date = J("□ＤＴＥ");
+    for (int h = 0; h < kHeroines; ++h)
+        for (int d = 0; d < kDays; ++d) {
+            CScriptList list = Load(script::DayScriptName(h, d));
+            for (const std::string& line : list.GetLines()) {
+                if (line.rfind(date, 0) != 0)
+                    continue;
+                const int n = std::atoi(line.substr(10).c_str());
+                if (n >= 1 && n <= 5) {
+                    EXPECT_FALSE(cal.away[h][booked[n - 1]])
+                        << "heroine " << h << " day " << d << " books day " << booked[n - 1];
+                }
+            }
+            std::string value;
+            const script::ValueKind kind = script::FindSection(list, script::kSecOpening, value);
+            if (kind == script::ValueKind::Conditional)
+                value = script::EvaluateConditions(list, Context(h, [](int, int) { return 0x80; }));
+            if (!cal.open[h][d]) {
+                EXPECT_TRUE(script::IsFalseValue(value)) << "heroine " << h << " day " << d;
+            }
+        }
 }
 
 // The Japanese lines of the text entries of a block.
@@ -214,7 +266,9 @@ std::vector<std::string> BlockText(CScriptList& list, const std::string& block) 
 // No two of a heroine's visit scenes or dates tell the same text, and each
 // holds a line that no other heroine's scene of the same name holds.
 TEST(DemoStory, VisitScenesOfAHeroineDifferAndAreHerOwn) {
-    const char* const scenes[] = {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "DATE1", "DATE2"};
+    const char* const scenes[] = {"S1",    "S2",    "S3",    "S4",   "S5",    "S6",
+                                  "S7",    "ORDA",  "ORDB",  "S8",   "LOVEA", "LOVEB",
+                                  "DATE1", "DATE2", "DATE3", "DATEL"};
     std::map<std::string, std::vector<std::set<std::string>>> byScene;
     for (int h = 0; h < kHeroines; ++h) {
         CScriptList list = Load(script::DayScriptName(h, 20));
