@@ -10,6 +10,7 @@
 #include "core/script/Sections.h"
 #include "res/Cast.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -355,6 +356,106 @@ TEST(DemoStory, LastDayOffersTheFestivalAndNoStroll) {
                 EXPECT_FALSE(MbContains(line, J("□ＷＬＫ"))) << h << " " << b;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every text entry a heroine speaks in her day scripts and her ending, as
+// its Japanese and English lines.
+std::set<std::string> EntriesOf(int h) {
+    const std::string name = J(cast::kCharacters[size_t(h)].givenJ);
+    std::set<std::string> entries;
+    std::vector<std::string> scripts;
+    for (int d = 0; d < kDays; ++d)
+        scripts.push_back(script::DayScriptName(h, d));
+    scripts.push_back(script::EndingScriptName(h));
+    for (const std::string& s : scripts) {
+        CScriptList list = Load(s);
+        const std::vector<std::string> lines(list.GetLines().begin(), list.GetLines().end());
+        for (size_t i = 0; i + 2 < lines.size(); ++i) {
+            const std::string& speaker = lines[i];
+            if (!MbContains(speaker, script::kOpenBracket) ||
+                MbContains(speaker, script::kBlockHeader))
+                continue;
+            // The tag is what the first bracket pair holds: hers, not a note.
+            const size_t end =
+                std::min({platform::MbFind(speaker, J("］")), platform::MbFind(speaker, J("」")),
+                          platform::MbFind(speaker, J("】"))});
+            if (!MbContains(speaker.substr(0, end), name))
+                continue;
+            entries.insert(lines[i + 1] + "\n" + lines[i + 2]);
+        }
+    }
+    return entries;
+}
+
+// Each heroine speaks in her own voice: at most a third of her entries are
+// said word for word by two or more other heroines as well.
+TEST(DemoStory, AtMostAThirdOfAHeroinesEntriesAreSharedWithTwoOthers) {
+    std::vector<std::set<std::string>> entries;
+    std::map<std::string, int> saidBy;
+    for (int h = 0; h < kHeroines; ++h) {
+        entries.push_back(EntriesOf(h));
+        for (const std::string& e : entries.back())
+            ++saidBy[e];
+    }
+    for (int h = 0; h < kHeroines; ++h) {
+        std::vector<std::string> shared;
+        for (const std::string& e : entries[size_t(h)])
+            if (saidBy[e] >= 3)
+                shared.push_back(e);
+        std::string list;
+        for (const std::string& e : shared)
+            list += "\n  " + platform::Cp932ToUtf8(e.substr(0, e.find('\n')));
+        EXPECT_LE(shared.size() * 3, entries[size_t(h)].size())
+            << "heroine " << h << ": " << shared.size() << " of " << entries[size_t(h)].size()
+            << " entries shared with two or more others:" << list;
+        EXPECT_GE(entries[size_t(h)].size(), 60u) << "heroine " << h;
+    }
+}
+
+// Fiona, the polite one, keeps her register in every line she says: no
+// sentence of hers ends in the plain forms the others use.
+TEST(DemoStory, FionaKeepsHerPoliteRegister) {
+    const int fiona = 11;
+    const char* const plain[] = {"だよ",     "だね",   "なの",   "るの",   "たの", "ちゃう",
+                                 "ちゃった", "よね",   "かな",   "しよう", "こう", "くれる",
+                                 "てね",     "だった", "でしょ", "いい",   "だ"};
+    int sentences = 0;
+    for (const std::string& entry : EntriesOf(fiona)) {
+        const std::string jp = platform::Cp932ToUtf8(entry.substr(0, entry.find('\n')));
+        // Sentences end at 。, ？ or ！ (or with the line); brackets and
+        // ellipses around them do not count.
+        std::string sentence;
+        auto check = [&] {
+            while (!sentence.empty() && (sentence.rfind("）") == sentence.size() - 3 ||
+                                         sentence.rfind("…") == sentence.size() - 3))
+                sentence.resize(sentence.size() - 3);
+            if (sentence.empty())
+                return;
+            ++sentences;
+            for (const char* p : plain) {
+                const std::string end = p;
+                EXPECT_FALSE(sentence.size() >= end.size() &&
+                             sentence.compare(sentence.size() - end.size(), end.size(), end) == 0)
+                    << "plain \"" << end << "\" in: " << jp;
+            }
+            sentence.clear();
+        };
+        for (size_t i = 0; i < jp.size();) {
+            const size_t len = (uint8_t(jp[i]) >= 0xE0) ? 3 : (uint8_t(jp[i]) >= 0xC0) ? 2 : 1;
+            const std::string ch = jp.substr(i, len);
+            if (ch == "。" || ch == "？" || ch == "！")
+                check();
+            else
+                sentence += ch;
+            i += len;
+        }
+        check();
+    }
+    EXPECT_GT(sentences, 60);
 }
 
 } // namespace

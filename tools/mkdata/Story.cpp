@@ -552,18 +552,20 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
                                : "{PLACEJ}で{N}と知り合った。：Met {N} at the {PLACE}.";
         return Fill(text, v, "record");
     });
-    // Opening of the day: on every third day by turns, for a heroine met twice
-    // before who is in town to be visited that day (never the festival day);
-    // warmer once they have been on a date. (Fields split by spaces.)
+    // Opening of the day: on a few days spread over the month, for a heroine
+    // met twice before who is in town to be visited that day (never the
+    // festival day); warmer once they have been on a date, warmer still after
+    // her confession. (Fields split by spaces.)
     Table opening(cal);
-    if ((d + h) % 3 == 0 && cal.open[h][d] && d < 27) {
+    if ((d + h) % 5 == 0 && cal.open[h][d] && d < 27) {
         opening.Add("met", {h, Days(before), 2, 0x80, false, "met twice", " "});
         opening.Add("dated", {h, Days(before), 1, 0x04, false, "dated", " "});
+        opening.Add("confessed", {h, Days(before), 1, 0x01, false, "confessed", " "});
     }
     s += "◆前編\r\n" + opening.Value([](auto holds) -> std::string {
         if (!holds("met"))
             return "ＦＡＬＳＥ";
-        return holds("dated") ? "OPEN2" : "OPEN";
+        return holds("confessed") ? "OPENL" : holds("dated") ? "OPEN2" : "OPEN";
     });
     s += "◆本編\r\n" + VisitSection(h, d, cal);
     // Topics in a daily order; odd days separate them with plain spaces.
