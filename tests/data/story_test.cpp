@@ -458,4 +458,47 @@ TEST(DemoStory, FionaKeepsHerPoliteRegister) {
     EXPECT_GT(sentences, 60);
 }
 
+// Whether some row of the section's value names a block.
+bool CanApply(CScriptList& list, std::string_view word) {
+    std::string value;
+    const script::ValueKind kind = script::FindSection(list, word, value);
+    if (kind == script::ValueKind::Absolute)
+        return !script::IsFalseValue(value);
+    if (kind != script::ValueKind::Conditional)
+        return false;
+    while (MbContains(list.CurrentLine(), script::kCheck))
+        list.NextLine();
+    for (; list.CurrentPos() && MbContains(list.CurrentLine(), script::kTableRow); list.NextLine())
+        if (!script::IsFalseValue(list.CurrentLine()))
+            return true;
+    return false;
+}
+
+// A telephone call that names tomorrow's event rings on one day only, the
+// eve of that event; the others ring now and then.
+TEST(DemoStory, ACallAboutTomorrowRingsOnItsEveOnly) {
+    int eventCalls = 0;
+    for (int h = 0; h < kHeroines; ++h) {
+        std::vector<int> rings;
+        bool aboutTomorrow = false;
+        for (int d = 0; d < kDays; ++d) {
+            CScriptList list = Load(script::DayScriptName(h, d));
+            if (CanApply(list, script::kSecBell))
+                rings.push_back(d);
+            std::string block = "BELL";
+            list.JumpToBlock(block);
+            for (std::string line = list.NextLine(); !MbContains(line, script::kEndLine);
+                 line = list.NextLine())
+                aboutTomorrow = aboutTomorrow || line.find("tomorrow") != std::string::npos;
+        }
+        if (aboutTomorrow) {
+            EXPECT_EQ(rings.size(), 1u) << "heroine " << h;
+            ++eventCalls;
+        } else {
+            EXPECT_GE(rings.size(), 2u) << "heroine " << h;
+        }
+    }
+    EXPECT_GT(eventCalls, 0);
+}
+
 } // namespace

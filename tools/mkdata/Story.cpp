@@ -597,11 +597,15 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
         return holds("rival") ? "MONO2" : "MONO";
     });
     // The telephone at night: she calls when she saw the player today and
-    // they have met or dated twice before; a few times a month, or, when her
-    // call names an event of hers, only on the eve of that event.
+    // they have met or dated twice before; on every sixth day she is open,
+    // or, when her call names an event of hers, only on the eve of that event.
     Table bell(cal);
     const auto eve = v.find("BELLDAY");
-    const bool rings = eve != v.end() ? d == std::stoi(eve->second) : d % 7 == h % 7;
+    int openBefore = 0;
+    for (int k = 0; k < d; ++k)
+        openBefore += cal.open[h][k];
+    const bool rings =
+        eve != v.end() ? d == std::stoi(eve->second) : cal.open[h][d] && (openBefore + h) % 6 == 3;
     if (d < 27 && rings) {
         bell.Add("today", {h, Days(today), 1, 0xC0, true, "seen today"});
         bell.Add("twice", {h, Days(before), 2, 0x84, true, "seen or dated twice before"});
