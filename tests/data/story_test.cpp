@@ -501,4 +501,36 @@ TEST(DemoStory, ACallAboutTomorrowRingsOnItsEveOnly) {
     EXPECT_GT(eventCalls, 0);
 }
 
+// The middle leave block a day script chooses for her flags.
+std::string Invitation(int h, int d, const std::map<int, int>& flags) {
+    CScriptList list = Load(script::DayScriptName(h, d));
+    std::string value;
+    if (script::FindSection(list, script::kSecLeave, value) == script::ValueKind::Conditional)
+        value =
+            script::EvaluateConditions(list, Context(h, [&flags, h](int who, int day) {
+                                           const auto it = flags.find(day);
+                                           return who == h && it != flags.end() ? it->second : 0;
+                                       }));
+    std::string blocks[3];
+    EXPECT_TRUE(script::SplitBlockNames(value, blocks)) << value;
+    return blocks[1];
+}
+
+// She answers an invitation once she is a friend; in the first week, one
+// who already holds the weekend says so instead of booking its other day;
+// on the festival day only her confession opens her ending.
+TEST(DemoStory, TheInvitationIsAnsweredByHowFarTheyHaveCome) {
+    const int h = 1; // open on days 0 to 4
+    const std::map<int, int> friends = {{0, 0x80}, {1, 0x80}, {2, 0x80}, {3, 0x80}};
+    EXPECT_EQ(Invitation(h, 3, {{0, 0x80}, {1, 0x80}, {2, 0x80}}), "LEAVE1E");
+    EXPECT_EQ(Invitation(h, 3, friends), "LEAVE1");
+    std::map<int, int> holding = friends;
+    holding[6] = 0x08 | 0x02;
+    EXPECT_EQ(Invitation(h, 3, holding), "LEAVE1H");
+    EXPECT_EQ(Invitation(h, 27, friends), "LEAVE1N");
+    std::map<int, int> confessed = friends;
+    confessed[27] = 0x80 | 0x01; // her confession today, before the leave-taking
+    EXPECT_EQ(Invitation(h, 27, confessed), "LEAVE1");
+}
+
 } // namespace
