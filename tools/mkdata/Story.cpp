@@ -641,10 +641,11 @@ Calendar ReadCalendar(const std::vector<SourceLine>& outin) {
     return cal;
 }
 
-// The date invitation of the leave panel's middle button, by the day: only
-// to a date day still to come that she is in town for, and only when she is
-// fond enough of the player; on the last day the festival, which she accepts
-// only when she is fond enough of him.
+// The date invitation of the leave panel's right button, by the day (the
+// leave section offers it once she is a friend): only to a date day still to
+// come that she is in town for, and only when she is fond enough of the
+// player; on the last day the festival, which she accepts, after her
+// confession, when she is fond enough of him.
 constexpr int kDateScore = 35;
 constexpr int kFestivalScore = 80;
 
