@@ -293,15 +293,19 @@ std::map<int, int> Visits(int n, int from = 0) {
     return flags;
 }
 
-// The scenes chosen on two days between which her visit days go up by one:
-// her two ordinary days take turns.
-std::set<std::string> OnTwoDays(int h, int d, const std::map<int, int>& flags) {
-    return {MainScene(h, d, flags), MainScene(h, d + 1, flags)};
+// The scenes chosen on days between which her visit days go up by one: her
+// three ordinary days take turns.
+std::set<std::string> OnDays(int h, std::initializer_list<int> days,
+                             const std::map<int, int>& flags) {
+    std::set<std::string> scenes;
+    for (int d : days)
+        scenes.insert(MainScene(h, d, flags));
+    return scenes;
 }
 
 TEST(DemoScripts, MainSceneFollowsHowWellThePlayerKnowsHer) {
-    const int h = 3; // open on days 11, 12, 14, 15 and 16, none of them a date day
-    EXPECT_EQ(MainScene(h, 11, {}), "S1");           // never met
+    const int h = 3;                       // open on days 11 to 16, of them only 13 a date day
+    EXPECT_EQ(MainScene(h, 11, {}), "S1"); // never met
     EXPECT_EQ(MainScene(h, 11, {{11, 0x80}}), "S1"); // today's visit is not "before"
     // Each visit before today brings the next scene, each of them once.
     const char* const scenes[] = {"S1", "S2", "S3", "S4", "S5", "S6", "S7"};
@@ -310,11 +314,12 @@ TEST(DemoScripts, MainSceneFollowsHowWellThePlayerKnowsHer) {
     // Then her ordinary days until the confession, which comes once.
     using Scenes = std::set<std::string>;
     for (int n = 7; n < 12; ++n)
-        EXPECT_EQ(OnTwoDays(h, 11, Visits(n)), (Scenes{"ORDA", "ORDB"})) << n << " visits";
+        EXPECT_EQ(OnDays(h, {11, 12, 14}, Visits(n)), (Scenes{"ORDA", "ORDB", "ORDC"}))
+            << n << " visits";
     EXPECT_EQ(MainScene(h, 16, Visits(12)), "S8");
     std::map<int, int> confessed = Visits(13);
     confessed[12] |= 0x01;
-    EXPECT_EQ(OnTwoDays(h, 14, confessed), (Scenes{"LOVEA", "LOVEB"}));
+    EXPECT_EQ(OnDays(h, {14, 15, 16}, confessed), (Scenes{"LOVEA", "LOVEB", "LOVEC"}));
     // A booked date today: counted by the dates before it; after the
     // confession, the lovers' date.
     EXPECT_EQ(MainScene(h, 13, {{13, 0x08 | 0x02}}), "DATE1");

@@ -233,8 +233,8 @@ TEST_F(StoryPlay, DevotedRoutesReachTheConfessionOnceAndTheEnding) {
         ExpectTheStoryHoldsTogether(route);
         for (const char* stage : {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "DATE1"})
             EXPECT_EQ(DaysOf(stage).size(), 1u) << "heroine " << h << " never shows " << stage;
-        EXPECT_FALSE(DaysOf("ORDA").empty() && DaysOf("ORDB").empty()) << "heroine " << h;
-        EXPECT_FALSE(DaysOf("LOVEA").empty() && DaysOf("LOVEB").empty()) << "heroine " << h;
+        for (const char* ordinary : {"ORDA", "ORDB", "LOVEA", "LOVEB"})
+            EXPECT_FALSE(DaysOf(ordinary).empty()) << "heroine " << h << " never has " << ordinary;
         EXPECT_EQ(m_doc->m_nEndingHeroine, h) << "heroine " << h << " refuses the festival";
     }
 }

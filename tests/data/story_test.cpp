@@ -207,9 +207,9 @@ TEST(DemoStory, VisitsReachEveryStageEveryOrdinaryDayAndEveryDate) {
                 }
             }
         }
-        std::set<std::string> expected = {"S1",    "S2",    "S3",    "S4",    "S5",
-                                          "S6",    "S7",    "S8",    "ORDA",  "ORDB",
-                                          "LOVEA", "LOVEB", "DATE1", "DATE2", "DATEL"};
+        std::set<std::string> expected = {"S1",    "S2",    "S3",    "S4",    "S5",   "S6",
+                                          "S7",    "S8",    "ORDA",  "ORDB",  "ORDC", "LOVEA",
+                                          "LOVEB", "LOVEC", "DATE1", "DATE2", "DATEL"};
         // A third date needs three date days she is in town for.
         int dateDays = 0;
         for (int d = 0; d < kDays; ++d)
@@ -267,9 +267,9 @@ std::vector<std::string> BlockText(CScriptList& list, const std::string& block) 
 // No two of a heroine's visit scenes or dates tell the same text, and each
 // holds a line that no other heroine's scene of the same name holds.
 TEST(DemoStory, VisitScenesOfAHeroineDifferAndAreHerOwn) {
-    const char* const scenes[] = {"S1",    "S2",    "S3",    "S4",   "S5",    "S6",
-                                  "S7",    "ORDA",  "ORDB",  "S8",   "LOVEA", "LOVEB",
-                                  "DATE1", "DATE2", "DATE3", "DATEL"};
+    const char* const scenes[] = {"S1",    "S2",    "S3",    "S4",    "S5",    "S6",
+                                  "S7",    "ORDA",  "ORDB",  "ORDC",  "S8",    "LOVEA",
+                                  "LOVEB", "LOVEC", "DATE1", "DATE2", "DATE3", "DATEL"};
     std::map<std::string, std::vector<std::set<std::string>>> byScene;
     for (int h = 0; h < kHeroines; ++h) {
         CScriptList list = Load(script::DayScriptName(h, 20));

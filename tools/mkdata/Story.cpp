@@ -475,7 +475,7 @@ std::string VisitSection(int h, int d, const Calendar& cal) {
     int visitDays = 0;
     for (int k = 0; k < d; ++k)
         visitDays += cal.open[h][k] && !IsDateDay(k);
-    const std::string variant = visitDays % 2 ? "B" : "A";
+    const std::string variant(1, char('A' + visitDays % 3));
     return t.Value([&steps, &variant](auto holds) -> std::string {
         if (holds("date")) {
             if (holds("confessed"))
