@@ -121,6 +121,16 @@ std::vector<std::string> SectionValues(CScriptList& list, std::string_view word,
     return rows;
 }
 
+// The values once each, in their first order: a table names a block in many rows.
+std::vector<std::string> Distinct(const std::vector<std::string>& values) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const std::string& v : values)
+        if (seen.insert(v).second)
+            out.push_back(v);
+    return out;
+}
+
 TEST(DemoScripts, EveryBlockASectionNamesExists) {
     const std::string_view single[] = {script::kSecOpening, script::kSecVisit,
                                        script::kSecClosing, script::kSecSameDay,
@@ -132,7 +142,7 @@ TEST(DemoScripts, EveryBlockASectionNamesExists) {
             CScriptList list = Load(name);
             for (std::string_view word : single) {
                 bool found = false;
-                for (const std::string& v : SectionValues(list, word, found)) {
+                for (const std::string& v : Distinct(SectionValues(list, word, found))) {
                     if (!script::IsFalseValue(v)) {
                         EXPECT_TRUE(HasBlock(list, v)) << name << ": " << v;
                     }
@@ -141,7 +151,7 @@ TEST(DemoScripts, EveryBlockASectionNamesExists) {
             }
             for (std::string_view word : triple) {
                 bool found = false;
-                for (const std::string& v : SectionValues(list, word, found)) {
+                for (const std::string& v : Distinct(SectionValues(list, word, found))) {
                     std::string blocks[3];
                     ASSERT_TRUE(script::SplitBlockNames(v, blocks)) << name << ": " << v;
                     for (const std::string& b : blocks)
@@ -283,24 +293,39 @@ std::map<int, int> Visits(int n, int from = 0) {
     return flags;
 }
 
-// The scenes chosen on two days between which her visit days go up by one:
-// a stage's two scenes take turns.
-std::set<std::string> OnTwoDays(int h, int d, const std::map<int, int>& flags) {
-    return {MainScene(h, d, flags), MainScene(h, d + 1, flags)};
+// The scenes chosen on days between which her visit days go up by one: her
+// three ordinary days take turns.
+std::set<std::string> OnDays(int h, std::initializer_list<int> days,
+                             const std::map<int, int>& flags) {
+    std::set<std::string> scenes;
+    for (int d : days)
+        scenes.insert(MainScene(h, d, flags));
+    return scenes;
 }
 
 TEST(DemoScripts, MainSceneFollowsHowWellThePlayerKnowsHer) {
-    const int h = 3;                       // open on days 11, 16 and 22, none of them a date day
-    EXPECT_EQ(MainScene(h, 10, {}), "S1"); // never met
-    EXPECT_EQ(MainScene(h, 10, {{10, 0x80}}), "S1"); // today's visit is not "before"
+    const int h = 3;                       // open on days 11 to 16, of them only 13 a date day
+    EXPECT_EQ(MainScene(h, 11, {}), "S1"); // never met
+    EXPECT_EQ(MainScene(h, 11, {{11, 0x80}}), "S1"); // today's visit is not "before"
+    // Each visit before today brings the next scene, each of them once.
+    const char* const scenes[] = {"S1", "S2", "S3", "S4", "S5", "S6", "S7"};
+    for (int n = 0; n < 7; ++n)
+        EXPECT_EQ(MainScene(h, 11, Visits(n)), scenes[n]) << n << " visits";
+    // Then her ordinary days until the confession, which comes once.
     using Scenes = std::set<std::string>;
-    EXPECT_EQ(OnTwoDays(h, 11, {{2, 0x80}}), (Scenes{"S2", "S3"})); // acquaintance
-    EXPECT_EQ(OnTwoDays(h, 11, Visits(4)), (Scenes{"S4", "S5"}));   // friendship
-    EXPECT_EQ(OnTwoDays(h, 16, Visits(9)), (Scenes{"S6", "S7"}));   // confidence
-    EXPECT_EQ(OnTwoDays(h, 22, Visits(15)), (Scenes{"S7", "S8"}));  // the confession
-    // A booked date today: the first one, or a later one after an earlier date.
+    for (int n = 7; n < 12; ++n)
+        EXPECT_EQ(OnDays(h, {11, 12, 14}, Visits(n)), (Scenes{"ORDA", "ORDB", "ORDC"}))
+            << n << " visits";
+    EXPECT_EQ(MainScene(h, 16, Visits(12)), "S8");
+    std::map<int, int> confessed = Visits(13);
+    confessed[12] |= 0x01;
+    EXPECT_EQ(OnDays(h, {14, 15, 16}, confessed), (Scenes{"LOVEA", "LOVEB", "LOVEC"}));
+    // A booked date today: counted by the dates before it; after the
+    // confession, the lovers' date.
     EXPECT_EQ(MainScene(h, 13, {{13, 0x08 | 0x02}}), "DATE1");
     EXPECT_EQ(MainScene(h, 13, {{5, 0x08 | 0x02}, {13, 0x08 | 0x02}}), "DATE2");
+    EXPECT_EQ(MainScene(h, 13, {{5, 0x0A}, {6, 0x0A}, {13, 0x0A}}), "DATE3");
+    EXPECT_EQ(MainScene(h, 13, {{5, 0x0A}, {12, 0x81}, {13, 0x0A}}), "DATEL");
     EXPECT_EQ(MainScene(h, 5, {{5, 0x08 | 0x02}}), "DATE1");
 }
 
@@ -493,11 +518,11 @@ TEST(DemoScripts, EveryPictureOfTheFirstTwentyAlbumSlotsCanBeSeen) {
             std::vector<std::string> blocks;
             bool found = false;
             for (std::string_view word : single)
-                for (const std::string& v : SectionValues(list, word, found))
+                for (const std::string& v : Distinct(SectionValues(list, word, found)))
                     if (!script::IsFalseValue(v))
                         blocks.push_back(v);
             for (std::string_view word : triple)
-                for (const std::string& v : SectionValues(list, word, found)) {
+                for (const std::string& v : Distinct(SectionValues(list, word, found))) {
                     std::string names[3];
                     if (script::SplitBlockNames(v, names))
                         blocks.insert(blocks.end(), names, names + 3);

@@ -10,6 +10,7 @@
 #include "core/script/Sections.h"
 #include "res/Cast.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -32,26 +33,34 @@ bool IsDateDay(int d) {
     return d == 5 || d == 6 || d == 13 || d == 20 || d == 26;
 }
 
-// Who can be visited on which day: the cells of "Script\Outin.txt" as the
-// index panel reads them (a header line, then 28 two-byte cells a row).
+// Who can be visited on which day, and who is away: the cells of
+// "Script\Outin.txt" as the index panel reads them (a header line, then 28
+// two-byte cells a row; ○ open, ● busy, anything else away).
 struct Availability {
     bool open[kHeroines][kDays] = {};
+    bool away[kHeroines][kDays] = {};
 
     Availability() {
         const std::string text = demo::ScriptText("Outin.txt");
         script::LineReader reader(text);
         std::string_view line;
         EXPECT_TRUE(reader.Next(line));
-        const std::string circle = J("○");
+        const std::string circle = J("○"), dot = J("●");
         for (int h = 0; h < kHeroines && reader.Next(line); ++h)
-            for (int d = 0; d < kDays && size_t(2 * d + 2) <= line.size(); ++d)
-                open[h][d] = line.substr(size_t(2 * d), 2) == circle;
+            for (int d = 0; d < kDays && size_t(2 * d + 2) <= line.size(); ++d) {
+                const std::string_view cell = line.substr(size_t(2 * d), 2);
+                open[h][d] = cell == circle;
+                away[h][d] = !open[h][d] && cell != dot;
+            }
     }
+
+    bool CanDate(int h, int d) const { return IsDateDay(d) && !away[h][d]; }
 
     // Whether some game sets the flag bit for heroine h on day d: visits
     // only on open days; going out and the same-day event after a visit or
-    // on a date day; bookings and the date's flags on date days, the kiss
-    // on a later date only.
+    // on a date day she is in town for; bookings and the date's flags on
+    // those date days; the kiss with the confession on a visit or on a later
+    // date.
     bool CanSet(int h, int d, uint32_t bit) const {
         if (h < 0 || h >= kHeroines)
             return false;
@@ -60,12 +69,12 @@ struct Availability {
             return open[h][d];
         case 0x08:
         case 0x40:
-            return open[h][d] || IsDateDay(d);
+            return open[h][d] || CanDate(h, d);
         case 0x02:
         case 0x04:
-            return IsDateDay(d);
+            return CanDate(h, d);
         case 0x01:
-            return IsDateDay(d) && d > 5;
+            return open[h][d] || (CanDate(h, d) && d > 5);
         default:
             return false;
         }
@@ -162,8 +171,9 @@ std::string MainScene(CScriptList& list, int h, const std::map<int, int>& flags)
 }
 
 // Over the games a player can play, the visit section of a heroine chooses
-// each of her eight visit scenes and both her dates.
-TEST(DemoStory, VisitsReachEveryStageAndBothDates) {
+// each of her stage scenes, her ordinary days before and after the
+// confession, and each of her dates.
+TEST(DemoStory, VisitsReachEveryStageEveryOrdinaryDayAndEveryDate) {
     const Availability cal;
     for (int h = 0; h < kHeroines; ++h) {
         std::set<std::string> chosen;
@@ -178,21 +188,64 @@ TEST(DemoStory, VisitsReachEveryStageAndBothDates) {
                 std::map<int, int> flags;
                 for (size_t i = 0; i < v; ++i)
                     flags[openBefore[i]] = 0x80;
-                chosen.insert(MainScene(list, h, flags));
-                if (IsDateDay(d)) {
-                    flags[d] = 0x08 | 0x02;
-                    chosen.insert(MainScene(list, h, flags));
-                    if (d > 5) {
-                        flags[5] = 0x08 | 0x02;
+                for (bool confessed : {false, true}) {
+                    if (confessed && v > 0)
+                        flags[openBefore[v - 1]] |= 0x01;
+                    if (cal.open[h][d])
                         chosen.insert(MainScene(list, h, flags));
-                    }
+                    if (!cal.CanDate(h, d))
+                        continue;
+                    // A date today, after none, one or two earlier ones.
+                    std::map<int, int> dated = flags;
+                    dated[d] = 0x08 | 0x02;
+                    chosen.insert(MainScene(list, h, dated));
+                    for (int k = 0; k < d; ++k)
+                        if (cal.CanDate(h, k)) {
+                            dated[k] = 0x08 | 0x02 | 0x04;
+                            chosen.insert(MainScene(list, h, dated));
+                        }
                 }
             }
         }
-        EXPECT_EQ(chosen, (std::set<std::string>{"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8",
-                                                 "DATE1", "DATE2"}))
-            << "heroine " << h;
+        std::set<std::string> expected = {"S1",    "S2",    "S3",    "S4",    "S5",   "S6",
+                                          "S7",    "S8",    "ORDA",  "ORDB",  "ORDC", "LOVEA",
+                                          "LOVEB", "LOVEC", "DATE1", "DATE2", "DATEL"};
+        // A third date needs three date days she is in town for.
+        int dateDays = 0;
+        for (int d = 0; d < kDays; ++d)
+            dateDays += cal.CanDate(h, d);
+        if (dateDays >= 3)
+            expected.insert("DATE3");
+        EXPECT_EQ(chosen, expected) << "heroine " << h;
     }
+}
+
+// Every block that books a date books a day she is in town for, and no
+// heroine opens the day on a day she cannot be visited.
+TEST(DemoStory, DatesAndOpeningsOnlyOnDaysSheIsIn) {
+    const Availability cal;
+    const int booked[] = {5, 6, 13, 20, 26};
+    const std::string date = J("□ＤＴＥ");
+    for (int h = 0; h < kHeroines; ++h)
+        for (int d = 0; d < kDays; ++d) {
+            CScriptList list = Load(script::DayScriptName(h, d));
+            for (const std::string& line : list.GetLines()) {
+                if (line.rfind(date, 0) != 0)
+                    continue;
+                const int n = std::atoi(line.substr(10).c_str());
+                if (n >= 1 && n <= 5) {
+                    EXPECT_FALSE(cal.away[h][booked[n - 1]])
+                        << "heroine " << h << " day " << d << " books day " << booked[n - 1];
+                }
+            }
+            std::string value;
+            const script::ValueKind kind = script::FindSection(list, script::kSecOpening, value);
+            if (kind == script::ValueKind::Conditional)
+                value = script::EvaluateConditions(list, Context(h, [](int, int) { return 0x80; }));
+            if (!cal.open[h][d]) {
+                EXPECT_TRUE(script::IsFalseValue(value)) << "heroine " << h << " day " << d;
+            }
+        }
 }
 
 // The Japanese lines of the text entries of a block.
@@ -214,7 +267,9 @@ std::vector<std::string> BlockText(CScriptList& list, const std::string& block) 
 // No two of a heroine's visit scenes or dates tell the same text, and each
 // holds a line that no other heroine's scene of the same name holds.
 TEST(DemoStory, VisitScenesOfAHeroineDifferAndAreHerOwn) {
-    const char* const scenes[] = {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "DATE1", "DATE2"};
+    const char* const scenes[] = {"S1",    "S2",    "S3",    "S4",    "S5",    "S6",
+                                  "S7",    "ORDA",  "ORDB",  "ORDC",  "S8",    "LOVEA",
+                                  "LOVEB", "LOVEC", "DATE1", "DATE2", "DATE3", "DATEL"};
     std::map<std::string, std::vector<std::set<std::string>>> byScene;
     for (int h = 0; h < kHeroines; ++h) {
         CScriptList list = Load(script::DayScriptName(h, 20));
@@ -301,6 +356,181 @@ TEST(DemoStory, LastDayOffersTheFestivalAndNoStroll) {
                 EXPECT_FALSE(MbContains(line, J("□ＷＬＫ"))) << h << " " << b;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every text entry a heroine speaks in her day scripts and her ending, as
+// its Japanese and English lines.
+std::set<std::string> EntriesOf(int h) {
+    const std::string name = J(cast::kCharacters[size_t(h)].givenJ);
+    std::set<std::string> entries;
+    std::vector<std::string> scripts;
+    for (int d = 0; d < kDays; ++d)
+        scripts.push_back(script::DayScriptName(h, d));
+    scripts.push_back(script::EndingScriptName(h));
+    for (const std::string& s : scripts) {
+        CScriptList list = Load(s);
+        const std::vector<std::string> lines(list.GetLines().begin(), list.GetLines().end());
+        for (size_t i = 0; i + 2 < lines.size(); ++i) {
+            const std::string& speaker = lines[i];
+            if (!MbContains(speaker, script::kOpenBracket) ||
+                MbContains(speaker, script::kBlockHeader))
+                continue;
+            // The tag is what the first bracket pair holds: hers, not a note.
+            const size_t end =
+                std::min({platform::MbFind(speaker, J("］")), platform::MbFind(speaker, J("」")),
+                          platform::MbFind(speaker, J("】"))});
+            if (!MbContains(speaker.substr(0, end), name))
+                continue;
+            entries.insert(lines[i + 1] + "\n" + lines[i + 2]);
+        }
+    }
+    return entries;
+}
+
+// Each heroine speaks in her own voice: at most a third of her entries are
+// said word for word by two or more other heroines as well.
+TEST(DemoStory, AtMostAThirdOfAHeroinesEntriesAreSharedWithTwoOthers) {
+    std::vector<std::set<std::string>> entries;
+    std::map<std::string, int> saidBy;
+    for (int h = 0; h < kHeroines; ++h) {
+        entries.push_back(EntriesOf(h));
+        for (const std::string& e : entries.back())
+            ++saidBy[e];
+    }
+    for (int h = 0; h < kHeroines; ++h) {
+        std::vector<std::string> shared;
+        for (const std::string& e : entries[size_t(h)])
+            if (saidBy[e] >= 3)
+                shared.push_back(e);
+        std::string list;
+        for (const std::string& e : shared)
+            list += "\n  " + platform::Cp932ToUtf8(e.substr(0, e.find('\n')));
+        EXPECT_LE(shared.size() * 3, entries[size_t(h)].size())
+            << "heroine " << h << ": " << shared.size() << " of " << entries[size_t(h)].size()
+            << " entries shared with two or more others:" << list;
+        EXPECT_GE(entries[size_t(h)].size(), 60u) << "heroine " << h;
+    }
+}
+
+// Fiona, the polite one, keeps her register in every line she says: no
+// sentence of hers ends in the plain forms the others use.
+TEST(DemoStory, FionaKeepsHerPoliteRegister) {
+    const int fiona = 11;
+    const char* const plain[] = {"だよ",     "だね",   "なの",   "るの",   "たの", "ちゃう",
+                                 "ちゃった", "よね",   "かな",   "しよう", "こう", "くれる",
+                                 "てね",     "だった", "でしょ", "いい",   "だ"};
+    int sentences = 0;
+    for (const std::string& entry : EntriesOf(fiona)) {
+        const std::string jp = platform::Cp932ToUtf8(entry.substr(0, entry.find('\n')));
+        // Sentences end at 。, ？ or ！ (or with the line); brackets and
+        // ellipses around them do not count.
+        std::string sentence;
+        auto check = [&] {
+            while (!sentence.empty() && (sentence.rfind("）") == sentence.size() - 3 ||
+                                         sentence.rfind("…") == sentence.size() - 3))
+                sentence.resize(sentence.size() - 3);
+            if (sentence.empty())
+                return;
+            ++sentences;
+            for (const char* p : plain) {
+                const std::string end = p;
+                EXPECT_FALSE(sentence.size() >= end.size() &&
+                             sentence.compare(sentence.size() - end.size(), end.size(), end) == 0)
+                    << "plain \"" << end << "\" in: " << jp;
+            }
+            sentence.clear();
+        };
+        for (size_t i = 0; i < jp.size();) {
+            const size_t len = (uint8_t(jp[i]) >= 0xE0) ? 3 : (uint8_t(jp[i]) >= 0xC0) ? 2 : 1;
+            const std::string ch = jp.substr(i, len);
+            if (ch == "。" || ch == "？" || ch == "！")
+                check();
+            else
+                sentence += ch;
+            i += len;
+        }
+        check();
+    }
+    EXPECT_GT(sentences, 60);
+}
+
+// Whether some row of the section's value names a block.
+bool CanApply(CScriptList& list, std::string_view word) {
+    std::string value;
+    const script::ValueKind kind = script::FindSection(list, word, value);
+    if (kind == script::ValueKind::Absolute)
+        return !script::IsFalseValue(value);
+    if (kind != script::ValueKind::Conditional)
+        return false;
+    while (MbContains(list.CurrentLine(), script::kCheck))
+        list.NextLine();
+    for (; list.CurrentPos() && MbContains(list.CurrentLine(), script::kTableRow); list.NextLine())
+        if (!script::IsFalseValue(list.CurrentLine()))
+            return true;
+    return false;
+}
+
+// A telephone call that names tomorrow's event rings on one day only, the
+// eve of that event; the others ring now and then.
+TEST(DemoStory, ACallAboutTomorrowRingsOnItsEveOnly) {
+    int eventCalls = 0;
+    for (int h = 0; h < kHeroines; ++h) {
+        std::vector<int> rings;
+        bool aboutTomorrow = false;
+        for (int d = 0; d < kDays; ++d) {
+            CScriptList list = Load(script::DayScriptName(h, d));
+            if (CanApply(list, script::kSecBell))
+                rings.push_back(d);
+            std::string block = "BELL";
+            list.JumpToBlock(block);
+            for (std::string line = list.NextLine(); !MbContains(line, script::kEndLine);
+                 line = list.NextLine())
+                aboutTomorrow = aboutTomorrow || line.find("tomorrow") != std::string::npos;
+        }
+        if (aboutTomorrow) {
+            EXPECT_EQ(rings.size(), 1u) << "heroine " << h;
+            ++eventCalls;
+        } else {
+            EXPECT_GE(rings.size(), 2u) << "heroine " << h;
+        }
+    }
+    EXPECT_GT(eventCalls, 0);
+}
+
+// The middle leave block a day script chooses for her flags.
+std::string Invitation(int h, int d, const std::map<int, int>& flags) {
+    CScriptList list = Load(script::DayScriptName(h, d));
+    std::string value;
+    if (script::FindSection(list, script::kSecLeave, value) == script::ValueKind::Conditional)
+        value =
+            script::EvaluateConditions(list, Context(h, [&flags, h](int who, int day) {
+                                           const auto it = flags.find(day);
+                                           return who == h && it != flags.end() ? it->second : 0;
+                                       }));
+    std::string blocks[3];
+    EXPECT_TRUE(script::SplitBlockNames(value, blocks)) << value;
+    return blocks[1];
+}
+
+// She answers an invitation once she is a friend; in the first week, one
+// who already holds the weekend says so instead of booking its other day;
+// on the festival day only her confession opens her ending.
+TEST(DemoStory, TheInvitationIsAnsweredByHowFarTheyHaveCome) {
+    const int h = 1; // open on days 0 to 4
+    const std::map<int, int> friends = {{0, 0x80}, {1, 0x80}, {2, 0x80}, {3, 0x80}};
+    EXPECT_EQ(Invitation(h, 3, {{0, 0x80}, {1, 0x80}, {2, 0x80}}), "LEAVE1E");
+    EXPECT_EQ(Invitation(h, 3, friends), "LEAVE1");
+    std::map<int, int> holding = friends;
+    holding[6] = 0x08 | 0x02;
+    EXPECT_EQ(Invitation(h, 3, holding), "LEAVE1H");
+    EXPECT_EQ(Invitation(h, 27, friends), "LEAVE1N");
+    std::map<int, int> confessed = friends;
+    confessed[27] = 0x80 | 0x01; // her confession today, before the leave-taking
+    EXPECT_EQ(Invitation(h, 27, confessed), "LEAVE1");
 }
 
 } // namespace

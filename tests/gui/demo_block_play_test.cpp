@@ -121,13 +121,16 @@ TEST_F(DemoBlockPlayTest, FirstVisitAsksAChoiceAndShowsItsPicture) {
 }
 
 TEST_F(DemoBlockPlayTest, AnInvitationBooksTheWeekendAndTheDatePlaysItsCards) {
-    // Day 2, nothing booked yet: she takes Saturday (day 5).
+    // Day 2, nothing booked yet: a friend fond enough of the player takes
+    // Saturday (day 5).
+    m_doc->m_score[0] = 50;
     Open(0, 2, "LEAVE1");
     EXPECT_LT(PlayBlock(0), 5000);
     EXPECT_EQ(m_doc->m_dayFlags[0][5], 0x0A);
     EXPECT_EQ(m_doc->m_dayFlags[0][6], 0);
     EXPECT_FALSE(m_doc->m_pDatePanel->IsShown());
     // Another heroine's invitation that week finds Saturday taken.
+    m_doc->m_score[3] = 50;
     Open(3, 2, "LEAVE1");
     EXPECT_LT(PlayBlock(0), 5000);
     EXPECT_EQ(m_doc->m_dayFlags[3][6], 0x0A);
@@ -135,6 +138,7 @@ TEST_F(DemoBlockPlayTest, AnInvitationBooksTheWeekendAndTheDatePlaysItsCards) {
 
     // The first date itself, on day 5: an afternoon card to begin, an
     // evening one near its end.
+    m_doc->m_score[0] = 0;
     Open(0, 5, "DATE1");
     EXPECT_LT(PlayBlock(0), 5000);
     EXPECT_EQ(m_doc->m_strMusic, "BGM_11.ogg");
@@ -149,10 +153,10 @@ TEST_F(DemoBlockPlayTest, AnInvitationBooksTheWeekendAndTheDatePlaysItsCards) {
     EXPECT_FALSE(m_doc->m_pAnnouncePanel->IsShown());
     EXPECT_EQ(m_doc->m_cmdState.GetState(), 0);
 
-    // A later date ends with a kiss.
-    Open(0, 13, "DATE2");
+    // A date after her confession ends with a kiss.
+    Open(0, 26, "DATEL");
     EXPECT_LT(PlayBlock(0), 5000);
-    EXPECT_EQ(m_doc->m_dayFlags[0][13] & (0x04 | 0x01), 0x04 | 0x01);
+    EXPECT_EQ(m_doc->m_dayFlags[0][26] & (0x04 | 0x01), 0x04 | 0x01);
     int kissSlot = 0;
     while (album::g_aCgOrder[0][kissSlot] != 25)
         ++kissSlot;

@@ -41,9 +41,11 @@ constexpr int kEventHeld = 0x40;
 constexpr int kOut = 0x08;
 constexpr int kBooked = 0x02;
 
-// The heroine of the first route and the one invited on the third.
+// The heroine of the first route and the one invited on the third, seen
+// every day until she is a friend and then invited.
 constexpr int kSweetheart = 3;
 constexpr int kDate = 1;
+constexpr int kInviteDay = 4;
 
 // "MMDD" of day 0..27 (May 19 to June 15).
 std::string DateCode(int day) {
@@ -689,13 +691,14 @@ TEST_F(GameRoute, InvitationMakesADateDay) {
     const auto pickAny = rules.heroine;
     rules.heroine = [pickAny](const CVoskDoc& doc, std::mt19937& rng) {
         const std::vector<int> open = autoplay::OpenUnvisited(doc);
-        if (doc.m_nDay == 0 && std::find(open.begin(), open.end(), kDate) != open.end())
+        if (doc.m_nDay <= kInviteDay && std::find(open.begin(), open.end(), kDate) != open.end())
             return kDate;
         return pickAny(doc, rng);
     };
     rules.leave = [](const CVoskDoc& doc, bool rightEnabled, std::mt19937&) {
-        return doc.m_nDay == 0 && doc.m_nHeroine == kDate && rightEnabled ? autoplay::kLeaveInvite
-                                                                          : autoplay::kLeavePlain;
+        return doc.m_nDay == kInviteDay && doc.m_nHeroine == kDate && rightEnabled
+                   ? autoplay::kLeaveInvite
+                   : autoplay::kLeavePlain;
     };
     ASSERT_NO_FATAL_FAILURE(Play(rules, 33));
     const CVoskDoc& doc = Doc();

@@ -920,7 +920,11 @@ std::vector<PictureJob> PictureCatalogue() {
     });
     add("ANC_LNLY.BMP", 256, 64,
         [=](Canvas& c) { CardPicture(c, "A quiet evening alone", dusk, dusk.Darker(0.3), -1); });
-    add("ANC_EVEG.BMP", 256, 64, [=](Canvas& c) { CardPicture(c, "Evening", dusk, night, -1); });
+    // The afternoon card over the daytime label and the evening card over the
+    // evening one both show this picture: the hours after a visit.
+    add("ANC_EVEG.BMP", 256, 64, [=](Canvas& c) {
+        CardPicture(c, "Later that day", Rgb::Hex(0xD9934A), dusk.Darker(0.35), -1);
+    });
     add("ANC_MIDN.BMP", 256, 64,
         [=](Canvas& c) { CardPicture(c, "Midnight", night, night.Lighter(0.2), -1); });
     add("ANC_DNIT.BMP", 256, 64,

@@ -71,23 +71,34 @@ std::vector<std::string> SplitBars(const std::string& s) {
     }
 }
 
+// The values of heroines.txt: a section [all] of the lines every heroine
+// says unless her own section [NN] gives hers, then the twelve sections.
 std::vector<Values> ReadHeroines(const std::string& dir) {
     std::vector<Values> heroines;
+    Values all;
+    Values* target = nullptr;
     for (const SourceLine& l : ReadSource(dir, "heroines.txt")) {
         const std::string t = Trim(l.text);
         if (t.empty() || t[0] == '#')
             continue;
         if (t[0] == '[') {
+            if (t == "[all]" && heroines.empty()) {
+                target = &all;
+                continue;
+            }
             if (t != "[" + Two(int(heroines.size())) + "]")
                 throw SourceError(l.where + ": expected [" + Two(int(heroines.size())) + "]");
             heroines.emplace_back();
+            target = &heroines.back();
             continue;
         }
         const size_t eq = t.find('=');
-        if (eq == std::string::npos || heroines.empty())
+        if (eq == std::string::npos || !target)
             throw SourceError(l.where + ": expected KEY = value");
-        heroines.back()[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+        (*target)[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
     }
+    for (Values& v : heroines)
+        v.insert(all.begin(), all.end()); // her own values stay
     if (heroines.size() != size_t(cast::kHeroineCount))
         throw SourceError(dir + "/script/heroines.txt: needs all twelve heroines");
     for (size_t h = 0; h < heroines.size(); ++h) {
@@ -103,20 +114,16 @@ std::vector<Values> ReadHeroines(const std::string& dir) {
         const bool evening = v["EVENING"] == "yes";
         v["DATESTART"] = evening ? "□ＥＶＧ" : "□ＡＦＴ";
         v["DATEEND"] = evening ? "□ＭＩＤ" : "□ＥＶＨ";
-        // How she addresses the player and how she opens her confidences,
-        // unless her section says otherwise.
-        v.emplace("KUN", "くん");
-        const std::string player = std::string(cast::kGivenPlaceholder) + v["KUN"];
-        v.emplace("S6OPENJ", "ねえ、" + player + "。ちょっと聞いてくれる？");
-        v.emplace("S6OPEN", "Hey, 拓海. Will you hear me out for a moment?");
-        v.emplace("S8OPENJ", player + "。今日は大事な話があるの。");
-        v.emplace("S8OPEN", "拓海. There's something important I have to tell you.");
     }
     return heroines;
 }
 
-// Fills {KEY} placeholders; an unknown key is a source error.
-std::string Fill(const std::string& text, const Values& v, const std::string& where) {
+// Fills {KEY} placeholders, also those inside the values put in; an unknown
+// key is a source error.
+std::string Fill(const std::string& text, const Values& v, const std::string& where,
+                 int depth = 0) {
+    if (depth > 4)
+        throw SourceError(where + ": placeholders nested too deep");
     std::string out;
     size_t pos = 0;
     for (;;) {
@@ -130,7 +137,7 @@ std::string Fill(const std::string& text, const Values& v, const std::string& wh
         const auto it = v.find(key);
         if (it == v.end())
             throw SourceError(where + ": no value for {" + key + "}");
-        out += text.substr(pos, open - pos) + it->second;
+        out += text.substr(pos, open - pos) + Fill(it->second, v, where, depth + 1);
         pos = close + 1;
     }
 }
@@ -183,8 +190,11 @@ public:
             return; // notes for the reader of the source
         const std::string line = Fill(raw, v, where);
         if (line == "□ＶＯＩＣＥＤ") {
+            // A second mark goes on numbering where the recorded lines stopped.
+            if (!m_started)
+                m_next = m_voiceBase;
+            m_started = true;
             m_voiced = true;
-            m_next = m_voiceBase;
             Emit("□ＶＳＴ　" + Digits(m_next));
             return;
         }
@@ -280,7 +290,7 @@ private:
 
     int m_heroine, m_voiceBase;
     std::vector<VoiceLine>* m_voices;
-    bool m_voiced = false;
+    bool m_voiced = false, m_started = false;
     int m_next = 0;
     std::string m_needCommand; // where an entry without its English line stands
     std::string m_out;
@@ -293,9 +303,13 @@ bool IsDateDay(int d) {
 
 // Which day flags a heroine can carry on which day: visits need her open on
 // the availability table; going out and the same-day event follow a visit or
-// a date day; the date flags belong to date days, the kiss to a later date.
+// a date day she is in town for; the date flags belong to such date days, the
+// confession's kiss to a visit or a later date.
 struct Calendar {
     bool open[cast::kHeroineCount][kDays] = {};
+    bool away[cast::kHeroineCount][kDays] = {};
+
+    bool CanDate(int h, int d) const { return IsDateDay(d) && !away[h][d]; }
 
     bool CanSet(int h, int d, int bit) const {
         switch (bit) {
@@ -303,12 +317,12 @@ struct Calendar {
             return open[h][d];
         case 0x08:
         case 0x40:
-            return open[h][d] || IsDateDay(d);
+            return open[h][d] || CanDate(h, d);
         case 0x02:
         case 0x04:
-            return IsDateDay(d);
+            return CanDate(h, d);
         case 0x01:
-            return IsDateDay(d) && d > 5;
+            return open[h][d] || (CanDate(h, d) && d > 5);
         default:
             return false;
         }
@@ -423,41 +437,86 @@ struct Fortune {
     std::string japanese, english;
 };
 
-// Visits made before each stage of the relationship begins: acquaintance,
-// friendship, confidence, confession (before them, the first meeting).
-constexpr int kStageVisits[] = {1, 4, 9, 15};
+// Visits made before each visit scene of the relationship: S1 the first
+// meeting, S2 and S3 acquaintance, S4 and S5 friendship, S6 and S7
+// confidence; after S7 her ordinary days until the confession (S8), which
+// comes once; after it, the ordinary days of a couple.
+constexpr int kSceneVisits[] = {1, 2, 3, 4, 5, 6, 7};
+constexpr int kConfessionVisits = 12;
+// Visits, counting today's, that make her a friend (S4 seen): a date needs them.
+constexpr int kFriendVisits = 4;
 
-// The main scene of a visit: the stage by the visits before today, the two
-// scenes of a stage taking turns; on a date day the date, the
-// first or a later one.
+// The main scene of a visit, by the visits before today; on a date day the
+// date, counted by the dates before it, the lovers' date after the confession.
 std::string VisitSection(int h, int d, const Calendar& cal) {
     auto today = [d](int k) { return k == d; };
     auto before = [d](int k) { return k < d; };
     Table t(cal);
     if (IsDateDay(d)) {
         t.Add("date", {h, Days(today), 1, 0x08, false, "out together today"});
-        t.Add("dated", {h, Days(before), 1, 0x02, false, "a date booked before"});
+        t.Add("dated", {h, Days(before), 1, 0x02, false, "a date before"});
+        t.Add("dated2", {h, Days(before), 2, 0x02, false, "two dates before"});
     }
-    static const char* const kStage[] = {"stage1", "stage2", "stage3", "stage4"};
-    for (int i = 0; i < 4; ++i)
-        t.Add(kStage[i], {h, Days(before), kStageVisits[i], 0x80, false,
-                          "visited " + std::to_string(kStageVisits[i])});
-    // The scenes of a stage take turns by her days open for visits so far
-    // (date days aside, which a devoted player spends on dates), so that a
-    // player who sees her whenever he can never meets one scene twice in a row.
+    t.Add("confessed", {h, Days(before), 1, 0x01, false, "confessed"});
+    // Only a day she is open can bring a visit; on another one only her
+    // date runs her main scene.
+    std::vector<std::string> steps;
+    auto step = [&](int n) {
+        steps.push_back("visited " + std::to_string(n));
+        if (cal.open[h][d])
+            t.Add(steps.back(), {h, Days(before), n, 0x80, false, steps.back()});
+    };
+    for (int n : kSceneVisits)
+        step(n);
+    step(kConfessionVisits);
+    // Her ordinary days take turns by her days open for visits so far (date
+    // days aside), so that a player who sees her whenever he can meets the
+    // other one each time.
     int visitDays = 0;
     for (int k = 0; k < d; ++k)
         visitDays += cal.open[h][k] && !IsDateDay(k);
-    const bool even = visitDays % 2 == 0;
-    return t.Value([even](auto holds) -> std::string {
-        if (holds("date"))
-            return holds("dated") ? "DATE2" : "DATE1";
-        int stage = 0;
-        while (stage < 4 && holds(kStage[stage]))
-            ++stage;
-        static const char* const kEven[] = {"S1", "S2", "S4", "S6", "S8"};
-        static const char* const kOdd[] = {"S1", "S3", "S5", "S7", "S7"};
-        return (even ? kEven : kOdd)[stage];
+    const std::string variant(1, char('A' + visitDays % 3));
+    return t.Value([&steps, &variant](auto holds) -> std::string {
+        if (holds("date")) {
+            if (holds("confessed"))
+                return "DATEL";
+            return holds("dated2") ? "DATE3" : holds("dated") ? "DATE2" : "DATE1";
+        }
+        if (holds("confessed"))
+            return "LOVE" + variant;
+        size_t n = 0;
+        while (n < steps.size() && holds(steps[n]))
+            ++n;
+        static const char* const kScenes[] = {"S1", "S2", "S3", "S4", "S5", "S6", "S7"};
+        if (n < std::size(kScenes))
+            return kScenes[n];
+        return n == std::size(kScenes) ? "ORD" + variant : "S8";
+    });
+}
+
+// The leave-taking: the invitation is hers to answer once they are friends;
+// in the first week a heroine who holds the weekend already says so; on the
+// last day the festival, which she answers only after her confession. (A
+// condition with a threshold of 0 always holds.)
+std::string LeaveSection(int h, int d, const Calendar& cal) {
+    auto upToToday = [d](int k) { return k <= d; };
+    Table t(cal);
+    if (d == 27) {
+        t.Add("always", {h, Days(upToToday), 0, 0x80, false, "always"});
+        t.Add("confessed", {h, Days(upToToday), 1, 0x01, false, "confessed"});
+        return t.Value([](auto holds) -> std::string {
+            return holds("confessed") ? "LEAVE0　LEAVE1　LEAVE3" : "LEAVE0　LEAVE1N　LEAVE3";
+        });
+    }
+    if (d < 26)
+        t.Add("friends", {h, Days(upToToday), kFriendVisits, 0x80, false, "friends"});
+    if (d < 5)
+        t.Add("holds", {h, Days([](int k) { return k == 5 || k == 6; }), 1, 0x02, false,
+                        "her date this weekend"});
+    return t.Value([d](auto holds) -> std::string {
+        if (d < 26 && !holds("friends"))
+            return "LEAVE0　LEAVE1E　LEAVE2";
+        return holds("holds") ? "LEAVE0　LEAVE1H　LEAVE2" : "LEAVE0　LEAVE1　LEAVE2";
     });
 }
 
@@ -474,7 +533,8 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
     s += std::string("愛情　") + (love ? "ＯＮ" : "ＯＦＦ") + "\r\n";
     s += std::string("交際　") + (dating ? "ＯＮ" : "ＯＦＦ") + "\r\n";
     s += std::string("交尾　") + (mating ? "ＯＮ" : "ＯＦＦ") + "\r\n";
-    const Fortune& f = fortunes[size_t(d * 5 + h * 3) % fortunes.size()];
+    // A heroine's fortunes change from one week to the next as well.
+    const Fortune& f = fortunes[size_t(d * 5 + h * 3 + d / 7) % fortunes.size()];
     s += "◆占い\r\n" + Fill(f.japanese, v, "fortunes.txt") + "\r\n" +
          Fill(f.english, v, "fortunes.txt") + "\r\n";
     // The diary's record, written at the start of the day: what the player
@@ -492,17 +552,20 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
                                : "{PLACEJ}で{N}と知り合った。：Met {N} at the {PLACE}.";
         return Fill(text, v, "record");
     });
-    // Opening of the day: on every third day by turns, for a heroine met twice
-    // before; warmer once they have been on a date. (Fields split by spaces.)
+    // Opening of the day: on a few days spread over the month, for a heroine
+    // met twice before who is in town to be visited that day (never the
+    // festival day); warmer once they have been on a date, warmer still after
+    // her confession. (Fields split by spaces.)
     Table opening(cal);
-    if ((d + h) % 3 == 0) {
+    if ((d + h) % 5 == 0 && cal.open[h][d] && d < 27) {
         opening.Add("met", {h, Days(before), 2, 0x80, false, "met twice", " "});
         opening.Add("dated", {h, Days(before), 1, 0x04, false, "dated", " "});
+        opening.Add("confessed", {h, Days(before), 1, 0x01, false, "confessed", " "});
     }
     s += "◆前編\r\n" + opening.Value([](auto holds) -> std::string {
         if (!holds("met"))
             return "ＦＡＬＳＥ";
-        return holds("dated") ? "OPEN2" : "OPEN";
+        return holds("confessed") ? "OPENL" : holds("dated") ? "OPEN2" : "OPEN";
     });
     s += "◆本編\r\n" + VisitSection(h, d, cal);
     // Topics in a daily order; odd days separate them with plain spaces.
@@ -512,16 +575,8 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
          Abs("TOPIC" + std::to_string(t) + sep + "TOPIC" + std::to_string((t + 1) % 3) + sep +
              "TOPIC" + std::to_string((t + 2) % 3));
     // Leave-taking; on the last day the middle block is the festival and the
-    // stroll a plain goodbye, under a condition with a threshold of 0, which
-    // always holds.
-    s += "◆辞去\r\n";
-    if (d == 27) {
-        Table leave(cal);
-        leave.Add("always", {h, Days(before), 0, 0x80, false, "always"});
-        s += leave.Value([](auto) -> std::string { return "LEAVE0　LEAVE1　LEAVE3"; });
-    } else {
-        s += Abs("LEAVE0　LEAVE1　LEAVE2");
-    }
+    // stroll a plain goodbye.
+    s += "◆辞去\r\n" + LeaveSection(h, d, cal);
     // Closing scene on every third day for a heroine seen today.
     Table closing(cal);
     if (d % 3 == 2)
@@ -541,10 +596,17 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
             return "ＦＡＬＳＥ";
         return holds("rival") ? "MONO2" : "MONO";
     });
-    // The telephone at night, a few times a month: she calls when she saw
-    // the player today and they have met or dated twice before.
+    // The telephone at night: she calls when she saw the player today and
+    // they have met or dated twice before; on every sixth day she is open,
+    // or, when her call names an event of hers, only on the eve of that event.
     Table bell(cal);
-    if (d < 27 && d % 7 == h % 7) {
+    const auto eve = v.find("BELLDAY");
+    int openBefore = 0;
+    for (int k = 0; k < d; ++k)
+        openBefore += cal.open[h][k];
+    const bool rings =
+        eve != v.end() ? d == std::stoi(eve->second) : cal.open[h][d] && (openBefore + h) % 6 == 3;
+    if (d < 27 && rings) {
         bell.Add("today", {h, Days(today), 1, 0xC0, true, "seen today"});
         bell.Add("twice", {h, Days(before), 2, 0x84, true, "seen or dated twice before"});
     }
@@ -557,7 +619,7 @@ std::string DaySections(int h, int d, const Values& v, const std::vector<Fortune
 // The availability table of data/script/Outin.txt: who is open (○) on each day.
 Calendar ReadCalendar(const std::vector<SourceLine>& outin) {
     Calendar cal;
-    const std::string open = "○";
+    const std::string open = "○", busy = "●";
     int h = 0;
     for (const SourceLine& l : outin) {
         if (l.text.rfind("□ＲＥＭ", 0) == 0 || Trim(l.text).empty())
@@ -569,6 +631,7 @@ Calendar ReadCalendar(const std::vector<SourceLine>& outin) {
             if (at >= l.text.size())
                 throw SourceError(l.where + ": a row needs 28 days");
             cal.open[h][d] = l.text.compare(at, open.size(), open) == 0;
+            cal.away[h][d] = !cal.open[h][d] && l.text.compare(at, busy.size(), busy) != 0;
             at += platform::Utf8ToCp932(l.text.substr(at, 3)) ? 3 : 1;
         }
         ++h;
@@ -578,12 +641,15 @@ Calendar ReadCalendar(const std::vector<SourceLine>& outin) {
     return cal;
 }
 
-// The date invitation of the leave panel's right button, by the day: only
-// to a date day still to come; on the last day the festival, which she
-// accepts only when she is fond enough of the player.
+// The date invitation of the leave panel's right button, by the day (the
+// leave section offers it once she is a friend): only to a date day still to
+// come that she is in town for, and only when she is fond enough of the
+// player; on the last day the festival, which she accepts, after her
+// confession, when she is fond enough of him.
+constexpr int kDateScore = 35;
 constexpr int kFestivalScore = 80;
 
-std::string InviteBlock(int d, const Values& v) {
+std::string InviteBlock(int h, int d, const Values& v, const Calendar& cal) {
     std::string s = "［スクリプト：LEAVE1］\r\n";
     auto entry = [&s, &v](const char* who, const std::string& jp, const std::string& en) {
         s += Fill(std::string("［") + who + "］\r\n" + jp + "\r\n" + en + "\r\n", v, "invite");
@@ -604,22 +670,45 @@ std::string InviteBlock(int d, const Values& v) {
         return s + "□ＥＸＴ\r\n";
     }
     entry("拓海", "今度の休み、一緒に出かけない？", "Would you like to go out on the weekend?");
-    if (d < 5) {
-        s += "□ＤＣＫ\r\n□ＢＲＡ　L1W\r\n□ＬＢＬ　L1W00\r\n";
-        entry("{N}：笑顔", "土曜日は埋まってるみたいだね。日曜日なら空いてるよ！",
-              "Saturday's taken, I hear. I'm free on Sunday, though!");
-        s += "□ＤＴＥ　2\r\n□ＳＫＰ　L1END\r\n□ＬＢＬ　L1W01\r\n";
-        entry("{N}：笑顔", "日曜日はふさがってるんだね。じゃあ、土曜日にしよう！",
-              "Sunday's spoken for? Then let's make it Saturday!");
-        s += "□ＤＴＥ　1\r\n□ＳＫＰ　L1END\r\n□ＬＢＬ　L1W02\r\n";
-        entry("{N}：笑顔", "うん！　土曜日にしよう。", "Sure! Let's make it Saturday.");
-        s += "□ＤＴＥ　1\r\n□ＬＢＬ　L1END\r\n";
-    } else {
-        entry("{N}：笑顔", "{DATEOKJ}", "{DATEOK}");
-        const int n = d == 5 ? 2 : d <= 12 ? 3 : d <= 19 ? 4 : 5;
+    // Below the score she puts him off kindly; DTE n books date day n.
+    s += "□ＣＭＰ　" + std::to_string(kDateScore - 1) + "\r\n□ＢＲＡ　L1S\r\n□ＬＢＬ　L1S00\r\n";
+    entry("{N}：困り", "{DATESOONJ}", "{DATESOON}");
+    s += "□ＳＫＰ　L1END\r\n□ＬＢＬ　L1S01\r\n□ＬＢＬ　L1S02\r\n";
+    auto book = [&](const std::string& key, int n) {
+        entry("{N}：笑顔", "{" + key + "J}", "{" + key + "}");
         s += "□ＤＴＥ　" + std::to_string(n) + "\r\n";
+    };
+    auto away = [&] { entry("{N}：困り", "{DATEAWAYJ}", "{DATEAWAY}"); };
+    if (d < 5) {
+        // The first weekend has two days: □ＤＣＫ tells which of them the
+        // player has free (the leave panel greys the invitation when neither).
+        const bool sat = !cal.away[h][5], sun = !cal.away[h][6];
+        s += "□ＤＣＫ\r\n□ＢＲＡ　L1W\r\n□ＬＢＬ　L1W00\r\n";
+        if (sun)
+            book("BOOKSUN", 2);
+        else
+            away();
+        s += "□ＳＫＰ　L1END\r\n□ＬＢＬ　L1W01\r\n";
+        if (sat)
+            book("BOOKSAT", 1);
+        else
+            away();
+        s += "□ＳＫＰ　L1END\r\n□ＬＢＬ　L1W02\r\n";
+        if (sat)
+            book("BOOKFREE", 1);
+        else if (sun)
+            book("BOOKAWAYSAT", 2);
+        else
+            away();
+    } else {
+        const int n = d == 5 ? 2 : d <= 12 ? 3 : d <= 19 ? 4 : 5;
+        const int day[] = {5, 6, 13, 20, 26};
+        if (cal.away[h][day[n - 1]])
+            away();
+        else
+            book("DATEOK", n);
     }
-    return s + "□ＥＸＴ\r\n";
+    return s + "□ＬＢＬ　L1END\r\n□ＥＸＴ\r\n";
 }
 
 std::vector<Fortune> ReadFortunes(const std::string& dir) {
@@ -687,7 +776,7 @@ Story BuildStory(const std::string& dir) {
         story.voices.insert(story.voices.end(), firstVisit.begin(), firstVisit.end());
         for (int d = 0; d < kDays; ++d)
             add("SC" + Two(h) + kDateCodes[d] + ".txt",
-                DaySections(h, d, v, fortunes, cal) + blocks + InviteBlock(d, v));
+                DaySections(h, d, v, fortunes, cal) + blocks + InviteBlock(h, d, v, cal));
         add("SC" + Two(h) + "0617.txt", Expand(ending, v, h, h * 10000 + 100, &story.voices));
     }
     add("SC000518.txt", Plain(ReadSource(dir, "prologue.txt")));
