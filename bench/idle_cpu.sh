@@ -15,10 +15,12 @@
 # scene    "title" (default): the title between slideshow steps, with the title
 #          music playing on SDL's dummy output, then without a sound device
 #          (SDL's ALSA driver on a device that does not exist; the "SoundDriver
-#          can't use." box is dismissed first); then, with music, the first
-#          two slideshow fades: the main thread's wake-ups in the busiest second
-#          of them, the pace at which a fade is drawn (each pass of the game
-#          loop wakes the main thread once; a paint may add a wake of its own);
+#          can't use." box is dismissed first); with music, the main
+#          thread's wake-ups in the busiest second of the first two slideshow
+#          fades (a pass of the game loop makes one or more, a paint too);
+#          and the pace of the view's fades in blended passes a second, from
+#          bench/transition_fps_bench (VLM_FADE_BENCH=path, else the newest
+#          one built beside the program or in build/*/bench);
 #          or "play": a click on the title starts a new game
 #          first, and the game is measured while it plays (or waits in it);
 #          or "card": as "play", then the prologue's lines are clicked away
@@ -151,7 +153,9 @@ dismiss_sound_message() {
     exit 1
 }
 
-ticks() { awk '{print $14 + $15}' "$1"; }
+# CPU time in ns of the main thread, and of all the program's threads.
+cpu_main() { awk '{ print $1 }' "/proc/$game/task/$game/schedstat"; }
+cpu_all() { cat /proc/"$game"/task/*/schedstat | awk '{ n += $1 } END { printf "%d\n", n }'; }
 now() { date +%s.%N; }
 wakes() {
     awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }' \
@@ -159,38 +163,68 @@ wakes() {
 }
 
 # Measures the game for $seconds and prints the CPU shares, labelled $1.
+# Threads that end meanwhile are not counted.
 measure() {
-    local hz start_all start_main begin used_all used_main end
-    hz=$(getconf CLK_TCK)
-    start_all=$(ticks "/proc/$game/stat")
-    start_main=$(ticks "/proc/$game/task/$game/stat")
-    begin=$(now)
+    local all main begin end
+    all=$(cpu_all) main=$(cpu_main) begin=$(now)
     sleep "$seconds"
-    used_all=$(($(ticks "/proc/$game/stat") - start_all))
-    used_main=$(($(ticks "/proc/$game/task/$game/stat") - start_main))
-    end=$(now)
-    awk -v a="$used_all" -v m="$used_main" -v hz="$hz" -v b="$begin" -v e="$end" -v what="$1" \
+    all=$(($(cpu_all) - all)) main=$(($(cpu_main) - main)) end=$(now)
+    awk -v a="$all" -v m="$main" -v b="$begin" -v e="$end" -v what="$1" \
         'BEGIN { printf "CPU (%s): main thread %.2f %%, process %.2f %% of one core over %.1f s\n",
-                 what, 100 * m / hz / (e - b), 100 * a / hz / (e - b), e - b }'
+                 what, 100 * m / 1e9 / (e - b), 100 * a / 1e9 / (e - b), e - b }'
 }
 
-# From now until $1 seconds after $2, samples the main thread's wake-ups every
-# 0.1 s and prints the most that fell in one second.
+# The most of the given times (seconds, one a line) that fall in one second.
 busiest_second() {
+    awk '{ t[NR] = $1 }
+         END {
+             best = 0
+             for (i = 1; i <= NR; ++i) {
+                 j = i
+                 while (j < NR && t[j + 1] - t[i] < 1.0) ++j
+                 if (j - i + 1 > best) best = j - i + 1
+             }
+             print best
+         }'
+}
+
+# From now until $1 seconds after $2: the main thread's wake-ups (sampled
+# every 0.1 s) in the busiest second of that time.
+fade_wakes() {
     local until=$1 since=$2 samples=()
     while awk -v t="$(now)" -v s="$since" -v u="$until" 'BEGIN { exit !(t - s < u) }'; do
         samples+=("$(now) $(wakes)")
         sleep 0.1
     done
-    printf '%s\n' "${samples[@]}" | awk '
-        { t[NR] = $1; w[NR] = $2 }
-        END {
-            best = 0
-            for (i = 1; i <= NR; ++i)
-                for (j = i + 1; j <= NR && t[j] - t[i] <= 1.0001; ++j)
-                    if (w[j] - w[i] > best) best = w[j] - w[i]
-            printf "Fades (title, music): main thread %d wake-ups in the busiest second\n", best
-        }'
+    # One line per wake-up, at the time of the sample that saw it.
+    echo "Fades (title, music): main thread $(printf '%s\n' "${samples[@]}" | awk '
+        NR > 1 { for (i = last; i < $2; ++i) print $1 } { last = $2 }' | busiest_second
+        ) wake-ups in the busiest second"
+}
+
+# The blended passes a second of the view's fades, counted inside the game's
+# own idle loop by the fade benchmark (built with -DVLM_BENCH=ON).
+fade_passes() {
+    local bench=${VLM_FADE_BENCH:-}
+    if [[ -z $bench ]]; then
+        bench=$(ls -t "$(dirname "$program")"/../bench/transition_fps_bench \
+            build/*/bench/transition_fps_bench 2>/dev/null | head -1 || true)
+    fi
+    if [[ -z $bench || ! -x $bench ]]; then
+        echo "Fades: no transition_fps_bench built, passes not counted"
+        return
+    fi
+    exec 3<> <(:)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+    xvfb=$!
+    local display
+    read -r -t 10 display <&3
+    DISPLAY=:$display ASAN_OPTIONS=detect_leaks=0 "$bench" 2>/dev/null |
+        awk '/blended passes/ { sub(/^.*blended passes \(/, ""); sub(/ per second.*/, "")
+                                 rate[++n] = $0 }
+             END { s = ""; for (i = 1; i <= n; ++i) s = s (i > 1 ? ", " : "") rate[i]
+                   print "Fades (view at the title): " s " blended passes a second" }'
+    stop_game
 }
 
 title() {
@@ -202,13 +236,14 @@ title() {
     [[ -n ${VLM_SHOT:-} ]] && import -window root "$VLM_SHOT"
     measure "title, $label"
     # The first step fades in 10 s after the title, the second 2 s later.
-    [[ $driver == dummy ]] && busiest_second 14 "$shown"
+    [[ $driver == dummy ]] && fade_wakes 14 "$shown"
     stop_game
 }
 
 if [[ $scene == title ]]; then
     [[ $sound == none ]] || title dummy "music on the dummy output"
     [[ $sound == dummy ]] || title alsa "no sound device"
+    fade_passes
     exit 0
 fi
 
