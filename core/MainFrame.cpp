@@ -175,10 +175,6 @@ struct Flag {
     bool& m_flag;
 };
 
-} // namespace
-
-namespace {
-
 // A lock key changes its state only when it is pressed: in this program,
 // whose key events all pass here whichever of its windows has the focus, or
 // in another one, after which a window of this program is activated again.

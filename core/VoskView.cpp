@@ -1,6 +1,7 @@
 #include "core/VoskView.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>

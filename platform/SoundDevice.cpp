@@ -382,18 +382,18 @@ void SayNothing(const char*, int, const char*, int, const char*, ...) {}
 // loaded here before SDL loads it and stays loaded for the rest of the run,
 // so that its handler holds for every later attempt. Without ALSA there is
 // nothing to quiet.
+void* LoadQuietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr)
+        return nullptr;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&SayNothing);
+    return alsa;
+}
+
 void QuietAlsa() {
-    static const bool quiet = [] {
-        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (alsa == nullptr)
-            return false;
-        using SetHandler = int (*)(AlsaErrorHandler);
-        const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-        if (set != nullptr)
-            set(&SayNothing);
-        return set != nullptr;
-    }();
-    (void)quiet;
+    [[maybe_unused]] static void* const alsa = LoadQuietAlsa(); // held for the run
 }
 
 } // namespace
