@@ -6,6 +6,7 @@
 // the whole program. Needs a display (run under xvfb-run).
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -15,6 +16,7 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 
+#include "core/TitleShow.h"
 #include "core/VoskApp.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
@@ -102,8 +104,10 @@ int main(int argc, char** argv) {
     if (!wxEntryStart(argc, argv))
         return 1;
     {
+        // At the title, whose first slideshow step is 10 s away: only the
+        // view moves, and the loop sleeps between its frames.
         CVoskDoc doc;
-        doc.m_nMode = -1; // no mode step: only the view moves
+        doc.m_pTitle = std::make_unique<CTitleShow>();
         auto* frame = new wxFrame(nullptr, wxID_ANY, "fades", wxDefaultPosition, wxSize(700, 560));
         auto* view = new CVoskView();
         view->Create(frame);

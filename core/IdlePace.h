@@ -31,8 +31,9 @@ namespace idle {
 
 // The longest sleep while not every deadline has been told.
 inline constexpr uint32_t kPollMs = 5;
-// The pace of the passes while something moves: up to 250 a second.
-inline constexpr uint32_t kFrameMs = 4;
+// The pace of the passes while something moves: the display's, about 60 a
+// second (a blend drawn faster is never seen).
+inline constexpr uint32_t kFrameMs = 16;
 // The longest sleep even when every deadline has been told.
 inline constexpr uint32_t kLongestSleepMs = 1000;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/artprov.h>
+#include <wx/eventfilter.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -174,12 +175,37 @@ struct Flag {
     bool& m_flag;
 };
 
+// A lock key changes its state only when it is pressed: in this program,
+// whose key events all pass here whichever of its windows has the focus, or
+// in another one, after which a window of this program is activated again.
+// The lock-key panes are brought up to date at those moments, so that
+// nothing has to poll them while the program waits.
+class CLockKeyWatch : public wxEventFilter {
+public:
+    explicit CLockKeyWatch(std::function<void()> changed) : m_changed(std::move(changed)) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~CLockKeyWatch() override { wxEvtHandler::RemoveFilter(this); }
+    CLockKeyWatch(const CLockKeyWatch&) = delete;
+    CLockKeyWatch& operator=(const CLockKeyWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_ACTIVATE)
+            m_changed();
+        return Event_Skip;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
 } // namespace
 
-CMainFrame::CMainFrame() : m_mgr(std::make_unique<wxAuiManager>()), m_indicatorTimer(this) {}
+CMainFrame::CMainFrame() : m_mgr(std::make_unique<wxAuiManager>()) {}
 
 CMainFrame::~CMainFrame() {
-    m_indicatorTimer.Stop();
+    m_lockKeyWatch.reset();
     OnDestroy();
     m_mgr->UnInit();
 }
@@ -207,7 +233,6 @@ bool CMainFrame::Create() {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
-    Bind(wxEVT_TIMER, &CMainFrame::OnIndicatorTimer, this);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, res::ID_APP_EXIT);
     Bind(wxEVT_MENU, &CMainFrame::OnViewToolBar, this, res::ID_VIEW_TOOLBAR);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateViewToolBar, this, res::ID_VIEW_TOOLBAR);
@@ -218,10 +243,8 @@ bool CMainFrame::Create() {
     Bind(wxEVT_MENU, &CMainFrame::OnGlossary, this, res::ID_GLOSSARY);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateGlossary, this, res::ID_GLOSSARY);
     Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnAuiPaneClose, this);
-    // The lock-key panes are polled; without a status bar nothing wakes the
-    // program while it is idle.
     if (m_wndStatusBar)
-        m_indicatorTimer.Start(250);
+        m_lockKeyWatch = std::make_unique<CLockKeyWatch>([this] { UpdateIndicators(); });
     m_bCreated = true;
     return true;
 }
@@ -313,10 +336,6 @@ void CMainFrame::UpdateIndicators() {
         if (m_wndStatusBar->GetStatusText(lock.pane) != text)
             m_wndStatusBar->SetStatusText(text, lock.pane);
     }
-}
-
-void CMainFrame::OnIndicatorTimer(wxTimerEvent&) {
-    UpdateIndicators();
 }
 
 void CMainFrame::RemoveTranslationWithoutFont() {

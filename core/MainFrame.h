@@ -20,11 +20,11 @@
 
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
-#include <wx/timer.h>
 
 class wxAuiManager;
 class wxAuiManagerEvent;
 class wxAuiToolBar;
+class wxEventFilter;
 class wxStatusBar;
 
 // Placement arithmetic, independent of any window.
@@ -103,8 +103,8 @@ public:
     const wxRect& GetFrameRect() const { return m_rcFrame; }
     wxAuiToolBar* GetMainToolBar() const { return m_wndToolBar; }
     wxStatusBar* GetStatusBarWindow() const { return m_wndStatusBar; }
-    // Whether the lock-key panes of the status bar are watched (polled).
-    bool IsWatchingLockKeys() const { return m_indicatorTimer.IsRunning(); }
+    // Whether the lock-key panes of the status bar are kept up to date.
+    bool IsWatchingLockKeys() const { return m_lockKeyWatch != nullptr; }
     wxAuiManager& GetAuiManager() { return *m_mgr; }
 
     // Shows the message of a help page the shell could not open; tests
@@ -140,7 +140,6 @@ private:
     // Tells the document when the window becomes active.
     void OnActivate(wxActivateEvent& event);
     void OnSize(wxSizeEvent& event);
-    void OnIndicatorTimer(wxTimerEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnViewToolBar(wxCommandEvent& event);
     void OnUpdateViewToolBar(wxUpdateUIEvent& event);
@@ -165,5 +164,5 @@ private:
     bool m_bStateSaved = false;
     bool m_bInLayout = false;
     bool m_bLayoutPending = false;
-    wxTimer m_indicatorTimer;
+    std::unique_ptr<wxEventFilter> m_lockKeyWatch;
 };

@@ -1,6 +1,7 @@
 #include "core/VoskView.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -109,6 +110,18 @@ int TransitionAlpha(uint32_t elapsed, uint32_t duration) {
     const double alpha = static_cast<double>(elapsed) / duration * 256.0;
     // Anything past the end is simply "over"; keep it in int range.
     return static_cast<int>(std::min(alpha, 1.0e6));
+}
+
+uint32_t TransitionEndElapsed(uint32_t duration) {
+    // About duration x 257 / 256; the floating-point rule above decides at
+    // the edge.
+    const uint64_t guess = (static_cast<uint64_t>(duration) * 257 + 255) / 256;
+    uint32_t elapsed = static_cast<uint32_t>(std::min<uint64_t>(guess, UINT32_MAX));
+    while (elapsed > 0 && TransitionAlpha(elapsed - 1, duration) > 256)
+        --elapsed;
+    while (elapsed < UINT32_MAX && TransitionAlpha(elapsed, duration) <= 256)
+        ++elapsed;
+    return elapsed;
 }
 
 CVoskView::CVoskView() {
@@ -266,13 +279,17 @@ void CVoskView::SetBlend(int alpha) {
 bool CVoskView::OnIdleStep(long /*count*/) {
     if (!m_pTransition)
         return true;
-    idle::Moving(); // every pass shows the next blend
-    const uint32_t elapsed =
-        platform::TicksSince(m_pTransition->m_dwStart, platform::GetTickCount());
-    const int alpha = TransitionAlpha(elapsed, m_pTransition->m_dwDuration);
+    // A blend a frame, and a pass at the very tick the transition is over, so
+    // that it ends at its duration whatever the frame pace.
+    idle::Moving();
+    const CTransition& t = *m_pTransition;
+    const uint32_t elapsed = platform::TicksSince(t.m_dwStart, platform::GetTickCount());
+    const int alpha = TransitionAlpha(elapsed, t.m_dwDuration);
     SetBlend(alpha);
     if (alpha > 256)
         m_pTransition.reset();
+    else
+        idle::DueAt(t.m_dwStart + TransitionEndElapsed(t.m_dwDuration));
     return true;
 }
 

@@ -29,6 +29,10 @@ struct CTransition {
 // elapsed / duration x 256, truncated toward zero (above 256 once it is over).
 int TransitionAlpha(uint32_t elapsed, uint32_t duration);
 
+// The elapsed ms at which a transition of `duration` ms is over: the least
+// elapsed time whose TransitionAlpha is above 256.
+uint32_t TransitionEndElapsed(uint32_t duration);
+
 class CVoskView : public wxScrolledCanvas {
 public:
     // Sets g_pView. The window is made by Create.

@@ -1,6 +1,7 @@
 #include "platform/SoundDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <bit>
@@ -368,6 +369,33 @@ SoundResult ClassifySdlFailure(bool initFailed) {
     return Fail(SoundError::Generic, -1);
 }
 
+// ALSA's error handler, as snd_lib_error_set_handler takes it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* format, ...);
+
+void SayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL's ALSA driver lets ALSA print every step of its probing that fails on
+// standard error: on a machine without a sound device some ten lines for
+// each attempt to open the output, and every sound asks again. The caller
+// reports the failure once, so ALSA is made to say nothing. The library is
+// loaded here before SDL loads it and stays loaded for the rest of the run,
+// so that its handler holds for every later attempt. Without ALSA there is
+// nothing to quiet.
+void* LoadQuietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr)
+        return nullptr;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&SayNothing);
+    return alsa;
+}
+
+void QuietAlsa() {
+    [[maybe_unused]] static void* const alsa = LoadQuietAlsa(); // held for the run
+}
+
 } // namespace
 
 SoundDevice::SoundDevice(uint32_t rate, bool stepNotifications)
@@ -381,6 +409,7 @@ std::unique_ptr<SoundDevice> SoundDevice::OpenDefault(SoundResult* result) {
     SoundResult ignored;
     SoundResult& res = result != nullptr ? *result : ignored;
     res = {};
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         res = ClassifySdlFailure(true);
         return nullptr;

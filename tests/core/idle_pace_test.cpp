@@ -43,13 +43,20 @@ TEST(IdlePace, SleepFollowsWhatThePassAsked) {
          0, idle::kLongestSleepMs},
         {"all told, nothing due", [](uint32_t) { idle::AllTold(); }, 0, idle::kLongestSleepMs},
         {"a deadline already passed: at once", [](uint32_t s) { idle::DueAt(s - 5); }, 0, 0},
-        {"moving: the next frame", [](uint32_t) { idle::Moving(); }, 1, idle::kFrameMs - 1},
+        {"moving, not all told: the bounded poll", [](uint32_t) { idle::Moving(); }, 1,
+         idle::kPollMs},
+        {"moving: the next frame",
+         [](uint32_t) {
+             idle::Moving();
+             idle::AllTold();
+         },
+         1, idle::kFrameMs - 1},
         {"moving, a slow frame: at once",
          [](uint32_t) {
              idle::Moving();
              idle::AllTold();
          },
-         9, 0},
+         idle::kFrameMs + 5, 0},
         {"moving beats a later deadline",
          [](uint32_t s) {
              idle::DueAt(s + 500);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/EndingSequence.h"
+#include "core/IdlePace.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
 #include "media/ArchiveWriter.h"
@@ -82,6 +83,51 @@ TEST(TransitionAlpha, TruncatedShareOf256) {
           Case{0xFFFFFFFF, 1000, 1000000}, Case{750, 1500, 128}, Case{2000, 2000, 256}})
         EXPECT_EQ(TransitionAlpha(c.elapsed, c.duration), c.alpha)
             << c.elapsed << "/" << c.duration;
+}
+
+TEST(TransitionEndElapsed, FirstElapsedTimeAbove256) {
+    struct Case {
+        uint32_t duration, end;
+    };
+    for (const Case c :
+         {Case{1000, 1004}, Case{1500, 1506}, Case{2000, 2008}, Case{1, 2}, Case{256, 257},
+          Case{255, 256}, Case{0, 0}, Case{0x80000000, 0x80800000}}) {
+        EXPECT_EQ(TransitionEndElapsed(c.duration), c.end) << c.duration;
+        EXPECT_GT(TransitionAlpha(c.end, c.duration), 256) << c.duration;
+        if (c.end > 0)
+            EXPECT_LE(TransitionAlpha(c.end - 1, c.duration), 256) << c.duration;
+    }
+}
+
+// The game loop as the application runs it at the title: each pass starts when
+// the last one asked (plus the given lateness of the wake-up), and the view's
+// step tells the pace what it needs.
+TEST_P(View, TransitionsArePacedAtTheDisplayRateAndEndAtTheirDuration) {
+    const uint32_t start = now;
+    for (const uint32_t duration : {1000u, 1500u, 2000u, 40u}) {
+        for (const uint32_t late : {0u, 1u, 5u}) {
+            now = start;
+            view->FadeToWhite(duration);
+            std::vector<uint32_t> passes; // elapsed time of each pass
+            while (view->IsBusy() && passes.size() < 1000) {
+                passes.push_back(now - start);
+                idle::BeginPass(now);
+                view->OnIdleStep(0);
+                idle::AllTold(); // as the title does
+                now += idle::EndPass(now) + late;
+            }
+            const std::string what =
+                std::to_string(duration) + " ms, woken " + std::to_string(late) + " ms late";
+            ASSERT_FALSE(view->IsBusy()) << what;
+            const uint32_t end = TransitionEndElapsed(duration);
+            EXPECT_GE(passes.back(), end) << what << ": not over before its time";
+            EXPECT_LE(passes.back(), end + late) << what << ": over at its time";
+            // Every pass but the last one comes a frame after the one before.
+            for (size_t i = 1; i + 1 < passes.size(); ++i)
+                EXPECT_GE(passes[i] - passes[i - 1], 16u) << what << ", pass " << i;
+            EXPECT_LE(passes.size(), end / 16 + 2) << what;
+        }
+    }
 }
 
 TEST_P(View, SurfacesStartBlackAndPicturesFillTheScreen) {

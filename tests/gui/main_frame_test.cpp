@@ -1,6 +1,8 @@
 // The main frame: its menu, size limits, placement in "Main", the bar layout
 // under "Bar\Control" surviving a restart, and the command routing.
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include <wx/aui/aui.h>
 #include <wx/menu.h>
@@ -18,6 +20,7 @@
 #include "res/Strings.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -309,6 +312,55 @@ TEST_F(MainFrameTest, DocumentCommandsWithoutHandlersStayDisabled) {
     menu->SendEvent(res::ToMenuItemId(res::ID_SETTINGS));
     EXPECT_EQ(doc.commands, std::vector<int>{res::ID_SETTINGS});
     frame->SetCommandTargets(nullptr, nullptr);
+}
+
+// Runs a shell command (xdotool, xwininfo on the test's display); its output.
+std::string Shell(const std::string& command, const std::filesystem::path& dir) {
+    const std::filesystem::path out = dir / "shell.out";
+    EXPECT_EQ(vlmtest::RunProgram({"/bin/sh", "-c", command}, out, dir / "shell.err"), 0)
+        << command;
+    std::ifstream in(out);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+// Pumps events until the Num Lock pane reads text, for at most ten seconds.
+bool NumLockPaneReads(CMainFrame* frame, const wxString& text) {
+    for (int i = 0; i < 200 && frame->GetStatusBarWindow()->GetStatusText(3) != text; ++i)
+        vlmtest::Pump(50);
+    return frame->GetStatusBarWindow()->GetStatusText(3) == text;
+}
+
+// The lock-key panes follow a lock key pressed in the program, and one
+// pressed while another window had the keyboard once the program is
+// activated again. Num Lock, which no other test's typing depends on, is
+// pressed as the X server gets it from a keyboard.
+TEST_F(MainFrameTest, LockKeyPanesFollowTheKeys) {
+    CMainFrame* frame = Open();
+    ASSERT_TRUE(frame->IsWatchingLockKeys());
+    const std::string title = "main-frame-lock-keys-test";
+    frame->SetTitle(title);
+    vlmtest::Pump(100);
+    const std::filesystem::path dir = m_data.Dir().Path();
+    const std::string window =
+        Shell("xdotool search --onlyvisible --name '^" + title + "$' | head -1", dir);
+    ASSERT_FALSE(window.empty());
+    const std::string root =
+        Shell("xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p'", dir);
+    ASSERT_FALSE(root.empty());
+    const bool wasOn = wxGetKeyState(WXK_NUMLOCK);
+    const wxString on = wxString::FromUTF8(res::kIndicatorNum);
+    ASSERT_TRUE(NumLockPaneReads(frame, wasOn ? on : wxString()));
+
+    Shell("xdotool windowfocus --sync " + window + " key Num_Lock", dir);
+    EXPECT_TRUE(NumLockPaneReads(frame, wasOn ? wxString() : on)) << "pressed in the program";
+
+    Shell("xdotool mousemove 1279 1023 windowfocus --sync " + root + " key Num_Lock", dir);
+    Shell("xdotool windowfocus --sync " + window, dir);
+    EXPECT_TRUE(NumLockPaneReads(frame, wasOn ? on : wxString())) << "pressed elsewhere";
+    if (wxGetKeyState(WXK_NUMLOCK) != wasOn)
+        Shell("xdotool key Num_Lock", dir);
 }
 
 } // namespace

@@ -8,10 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -67,8 +73,7 @@ TEST_F(SoundOutputTest, ShortVoicePlaysToItsEndThroughTheDummyDriver) {
     uint32_t play = 0;
     manager.GetBuffer(channel)->GetCurrentPosition(&play, nullptr);
     const uint32_t late = 352800 / 3; // how far a busy machine may let it run on
-    EXPECT_TRUE((play >= 205800 && play < 205800 + late) ||
-                (play >= 52920 && play < 52920 + late))
+    EXPECT_TRUE((play >= 205800 && play < 205800 + late) || (play >= 52920 && play < 52920 + late))
         << play;
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
     manager.Unload(channel);
@@ -93,6 +98,64 @@ TEST_F(SoundOutputTest, WithoutAUsableDriverOneMessageThenSilence) {
     }
     EXPECT_EQ(m_messages, std::vector<std::string>{"SoundDriver can't use."});
     SetMainWindowFinder(nullptr);
+}
+
+// What the process writes to its standard error (file descriptor 2, where
+// the libraries write) while the object lives.
+class StderrCapture {
+public:
+    explicit StderrCapture(const std::filesystem::path& file) : m_file(file) {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture() { Restore(); }
+    std::string Text() {
+        Restore();
+        return vlmtest::ReadFileBytes(m_file);
+    }
+
+private:
+    void Restore() {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    std::filesystem::path m_file;
+    int m_saved = -1;
+};
+
+TEST_F(SoundOutputTest, WithoutASoundDeviceAlsaSaysNothing) {
+    // SDL's ALSA driver on an ALSA that knows no device at all.
+    if (dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL) == nullptr)
+        GTEST_SKIP() << "no ALSA on this machine";
+    const std::filesystem::path config = m_data.Path() / "asound.conf";
+    vlmtest::WriteFileBytes(config, "");
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    SetMainWindowFinder([] { return static_cast<const void*>(&kWindow); });
+    StderrCapture capture(m_data.Path() / "stderr.txt");
+    {
+        CSoundManager manager;
+        EXPECT_FALSE(manager.InitDirectSound(&kWindow));
+    }
+    for (int i = 0; i < 3; ++i) {
+        CSound sound(Path(), true);
+        sound.Play(true);
+        EXPECT_FALSE(sound.IsPlaying());
+    }
+    const std::string output = capture.Text();
+    unsetenv("ALSA_CONFIG_PATH");
+    SetMainWindowFinder(nullptr);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.find("ALSA"), std::string::npos) << line;
+    EXPECT_EQ(m_messages, std::vector<std::string>{"SoundDriver can't use."});
 }
 
 } // namespace
