@@ -417,12 +417,16 @@ int CMainFrame::GetBarsHeight() const {
     return height;
 }
 
-void CMainFrame::UpdateSizeLimits() {
-    // Everything around the client area except the status bar, which wx
-    // counts outside it: decorations and the menu bar.
+wxSize CMainFrame::AroundClient() const {
+    // wx counts the status bar outside the client area.
     wxSize around = GetSize() - GetClientSize();
     if (m_wndStatusBar && m_wndStatusBar->IsShown())
         around.y -= m_wndStatusBar->GetSize().GetHeight();
+    return around;
+}
+
+void CMainFrame::UpdateSizeLimits() {
+    const wxSize around = AroundClient();
     m_rcFrame =
         wxRect(0, 0, frame_layout::kViewWidth + around.x, frame_layout::kViewHeight + around.y);
     const wxSize maxSize = frame_layout::MaximumFrameSize(m_rcFrame.GetSize(), GetBarsHeight());
@@ -442,6 +446,10 @@ void CMainFrame::RecalcLayout() {
         return;
     Flag inLayout(m_bInLayout);
     UpdateSizeLimits();
+    if (PlaceAgainForFrame()) {
+        m_mgr->Update();
+        return;
+    }
     const wxSize maxSize = GetMaxSize();
     const wxRect rect = GetRect();
     if (rect.height > maxSize.GetHeight() || IsMaximized()) {
@@ -539,9 +547,22 @@ void CMainFrame::RestoreWindowPlacement() {
     saved.sizey = platform::GetProfileInt("Main", "sizey", 0);
     UpdateSizeLimits();
     const wxRect workArea = platform::GetSystemInfo().WorkArea();
-    const wxRect requested = frame_layout::RequestedPlacement(saved, workArea);
-    SetSize(frame_layout::LimitSize(requested, GetMinSize(), GetMaxSize()));
+    m_rcRequested = frame_layout::RequestedPlacement(saved, workArea);
+    SetSize(frame_layout::LimitSize(m_rcRequested, GetMinSize(), GetMaxSize()));
     KeepOnWorkArea();
+    m_placedAround = AroundClient();
+}
+
+bool CMainFrame::PlaceAgainForFrame() {
+    // wxGTK learns the frame's size only once the window is on screen; a
+    // placement made before used its guess, which gave the view too much or
+    // too little room and may have been ignored for its position.
+    if (!IsShown() || m_placedAround == wxSize() || AroundClient() == m_placedAround)
+        return false;
+    m_placedAround = AroundClient();
+    SetSize(frame_layout::LimitSize(m_rcRequested, GetMinSize(), GetMaxSize()));
+    KeepOnWorkArea();
+    return true;
 }
 
 void CMainFrame::KeepOnWorkArea() {

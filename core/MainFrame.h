@@ -133,6 +133,12 @@ private:
     void LoadOrSaveBarState();
     void SaveBarState();
     void UpdateSizeLimits();
+    // Everything around the client area except the status bar: the window
+    // manager's frame as wxGTK knows it and the menu bar.
+    wxSize AroundClient() const;
+    // Places the window again when the window manager's frame turned out
+    // other than wxGTK guessed when it was placed; true when it did.
+    bool PlaceAgainForFrame();
     void UpdateIndicators();
 
     void OnClose(wxCloseEvent& event);
@@ -153,6 +159,8 @@ private:
 
     std::unique_ptr<wxAuiManager> m_mgr;
     wxRect m_rcFrame;
+    wxRect m_rcRequested;  // the placement asked for, before the size limits
+    wxSize m_placedAround; // AroundClient when placed; zero before
     wxStatusBar* m_wndStatusBar = nullptr;
     wxAuiToolBar* m_wndToolBar = nullptr;
     wxSize m_toolBarSize; // what the buttons need, measured once

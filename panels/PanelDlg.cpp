@@ -210,6 +210,15 @@ void CPanelDlg::BindEvents() {
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPanelDlg::HandleCaptureLost, this);
     Bind(wxEVT_CHAR_HOOK, &CPanelDlg::HandleCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CPanelDlg::HandleClose, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        ScheduleClientFit();
+    });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown())
+            ScheduleClientFit();
+    });
 }
 
 void CPanelDlg::LoadSheets() {
@@ -262,8 +271,42 @@ wxSize CPanelDlg::WindowSizeForClient(const wxSize& client) const {
 
 void CPanelDlg::SetClientSizeOnly(int width, int height) {
     // Set as a window size: wxGTK shrinks a top-level window whose client
-    // size was set before it was first shown to 1 x 1 when it is mapped.
-    SetSize(ClientToWindowSize(wxSize(width, height)));
+    // size was set before it was first shown to 1 x 1 when it is mapped. The
+    // window size holds a frame that wxGTK guesses until the window manager
+    // reports it, so the client size is checked again once it is on screen.
+    m_clientWanted = wxSize(width, height);
+    SetSize(ClientToWindowSize(m_clientWanted));
+}
+
+void CPanelDlg::ScheduleClientFit() {
+    if (m_bFitPending || !IsShown() || m_clientWanted == wxSize())
+        return;
+    m_bFitPending = true;
+    CallAfter([this] {
+        m_bFitPending = false;
+        FitClient();
+    });
+}
+
+void CPanelDlg::FitClient() {
+    if (!IsShown())
+        return;
+    if (GetClientSize() != m_clientWanted)
+        SetSize(ClientToWindowSize(m_clientWanted));
+    if (GetSize() - GetClientSize() == m_placedFrame)
+        return;
+    switch (m_placed) {
+    case Placed::Centred:
+        CentreOverOwner();
+        break;
+    case Placed::At:
+        Move(m_placedAt);
+        if (m_pTemplate->keepOnScreen)
+            KeepOnScreen();
+        break;
+    case Placed::No:
+        break;
+    }
 }
 
 // ----- the button pattern
@@ -424,6 +467,9 @@ void CPanelDlg::PlaceSaved() {
     const int y = platform::GetProfileInt(row.profileSection, "csy", def.y);
     platform::WriteProfileInt(row.profileSection, "csx", x);
     platform::WriteProfileInt(row.profileSection, "csy", y);
+    m_placed = Placed::At;
+    m_placedAt = wxPoint(x, y);
+    m_placedFrame = GetSize() - GetClientSize();
     Move(x, y);
     if (row.keepOnScreen)
         KeepOnScreen();
@@ -435,6 +481,8 @@ void CPanelDlg::CentreOverOwner() {
     const bool usable = main && main->IsShown() && !(frame && frame->IsIconized());
     const wxRect mainRect = usable ? main->GetRect() : wxRect();
     const wxRect workArea = platform::GetSystemInfo().WorkArea();
+    m_placed = Placed::Centred;
+    m_placedFrame = GetSize() - GetClientSize();
     Move(panel_layout::CentredPosition(usable ? &mainRect : nullptr, GetSize(), workArea));
     if (m_pTemplate->keepOnScreen)
         KeepOnScreen();
