@@ -5,6 +5,7 @@
 #include <wx/artprov.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
@@ -176,6 +177,22 @@ struct Flag {
 
 } // namespace
 
+// Puts the shown panels back on top after every modal dialog and message
+// box: the toolkit raises the main window as one ends, and without a window
+// manager nothing keeps the panels above it.
+class CMainFrame::PanelRaiser : public wxModalDialogHook {
+public:
+    explicit PanelRaiser(CMainFrame& frame) : m_frame(frame) { Register(); }
+    ~PanelRaiser() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog*) override { return wxID_NONE; }
+    void Exit(wxDialog*) override { m_frame.RaisePanelsLater(); }
+
+private:
+    CMainFrame& m_frame;
+};
+
 CMainFrame::CMainFrame() : m_mgr(std::make_unique<wxAuiManager>()), m_indicatorTimer(this) {}
 
 CMainFrame::~CMainFrame() {
@@ -207,6 +224,8 @@ bool CMainFrame::Create() {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    Bind(wxEVT_SHOW, &CMainFrame::OnShow, this);
+    m_panelRaiser = std::make_unique<PanelRaiser>(*this);
     Bind(wxEVT_TIMER, &CMainFrame::OnIndicatorTimer, this);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, res::ID_APP_EXIT);
     Bind(wxEVT_MENU, &CMainFrame::OnViewToolBar, this, res::ID_VIEW_TOOLBAR);
@@ -600,6 +619,21 @@ void CMainFrame::OnActivate(wxActivateEvent& event) {
     event.Skip();
     if (event.GetActive() && g_pDoc)
         g_pDoc->OnMainWindowActivated();
+}
+
+void CMainFrame::OnShow(wxShowEvent& event) {
+    // Also the notice that the window is on screen: the panels shown before
+    // it are put back above it.
+    event.Skip();
+    if (event.IsShown())
+        RaisePanelsLater();
+}
+
+void CMainFrame::RaisePanelsLater() {
+    CallAfter([] {
+        if (g_pDoc)
+            g_pDoc->RaiseShownPanels();
+    });
 }
 
 void CMainFrame::OnExit(wxCommandEvent&) {

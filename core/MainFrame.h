@@ -144,6 +144,9 @@ private:
     void OnClose(wxCloseEvent& event);
     // Tells the document when the window becomes active.
     void OnActivate(wxActivateEvent& event);
+    void OnShow(wxShowEvent& event);
+    // Raises the document's shown panels once the current event is done.
+    void RaisePanelsLater();
     void OnSize(wxSizeEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnExit(wxCommandEvent& event);
@@ -157,7 +160,9 @@ private:
     void OnUpdateGlossary(wxUpdateUIEvent& event);
     void OnAuiPaneClose(wxAuiManagerEvent& event);
 
+    class PanelRaiser;
     std::unique_ptr<wxAuiManager> m_mgr;
+    std::unique_ptr<PanelRaiser> m_panelRaiser;
     wxRect m_rcFrame;
     wxRect m_rcRequested;  // the placement asked for, before the size limits
     wxSize m_placedAround; // AroundClient when placed; zero before

@@ -176,6 +176,13 @@ bool CPanelDlg::CreatePanelWindow(wxWindow* parent) {
     return true;
 }
 
+bool CPanelDlg::CreateUnowned() {
+    if (!CreatePanelWindow(nullptr))
+        return false;
+    CentreOverOwner();
+    return true;
+}
+
 void CPanelDlg::OnCreateWindow() {
     const res::PanelTemplate& row = *m_pTemplate;
     if (!m_bmpBack.IsOk())
@@ -445,12 +452,12 @@ void CPanelDlg::ToggleExpanded() {
 
 namespace {
 
-// The main window when it exists and has a native window.
+// The main window: the panel's owner when it has one with a native window.
+// A panel created without an owner (the album viewer's, made before its
+// frame becomes the main window) has none.
 const wxWindow* MainWindowOf(const wxWindow* panel) {
     const wxWindow* main = panel->GetParent();
-    if (!main && wxTheApp)
-        main = wxTheApp->GetTopWindow();
-    if (main == panel || !main || !main->GetHandle())
+    if (!main || !main->GetHandle())
         return nullptr;
     return main;
 }

@@ -121,6 +121,8 @@ protected:
     // Creates the window with exactly this parent (null: no owner) and runs
     // the creation steps.
     bool CreatePanelWindow(wxWindow* parent);
+    // Creates the window without an owner, centred in the work area.
+    bool CreateUnowned();
 
     // Hooks of creation, called in this order after the window exists.
     virtual void CreateFonts() {}
