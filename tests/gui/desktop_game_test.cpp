@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,11 @@ constexpr int kCardOkY = 116;
 
 // Waits until the window's client area has that size (a window manager may
 // change it once after the window appears).
+// The Help menu's title on the main window's menu bar (client coordinates).
+constexpr int kHelpMenuX = 270;
+constexpr int kMenuBarY = 12;
+constexpr int kMenuRowHeight = 25;
+
 // The name dialog's OK button (client coordinates).
 constexpr int kNameOkX = 165;
 constexpr int kNameOkY = 310;
@@ -110,20 +116,26 @@ protected:
     }
 
     // New game from the main window's File menu, with the mouse.
-    void NewGameFromMenu(const XWindow& main) {
+    void NewGameFromMenu(const XWindow& main) { ChooseItem(main, 20, 0); }
+
+    // The item of that row of the menu whose title is at x on the menu bar.
+    void ChooseItem(const XWindow& main, int menuX, int row) {
+        std::set<std::string> before;
+        for (const XWindow& window : vlmtest::VisibleWindows(Pid()))
+            before.insert(window.id);
         ASSERT_TRUE(vlmtest::WaitUntil(
             [&] {
-                ClickIn(main, 20, 12);
+                ClickIn(main, menuX, kMenuBarY);
                 vlmtest::Sleep(500);
                 for (const XWindow& window : vlmtest::VisibleWindows(Pid()))
-                    if (window.id != main.id && window.rect.width < 400) {
-                        ClickIn(window, 60, 12);
+                    if (!before.count(window.id)) {
+                        ClickIn(window, 60, 12 + kMenuRowHeight * row);
                         return true;
                     }
                 return false;
             },
             seconds(20)))
-            << "the File menu did not open" << Windows();
+            << "the menu did not open" << Windows();
     }
 
     // Clicks the message panel's lines on until the first card comes.
@@ -240,6 +252,54 @@ TEST_P(DesktopGame, WindowsHaveTheirSizesPlacesAndDecorations) {
     EXPECT_TRUE(vlmtest::WaitUntil(
         [&] { return !vlmtest::WindowOfSize(Pid(), kCardWidth, kCardHeight); }, seconds(20)))
         << "the card's OK button did not close it" << Windows();
+}
+
+// The About box and a message box, each run modally over the main window,
+// leave the panels above the main window when they close.
+TEST_P(DesktopGame, PanelsStayAboveTheMainWindowAfterModalBoxes) {
+    Start(GetParam());
+    const auto main = PastTheNameDialog();
+    ASSERT_TRUE(main) << "no main window" << Windows();
+    NewGameFromMenu(*main);
+    ASSERT_TRUE(WaitForNamed("Chat")) << Windows();
+    ASSERT_TRUE(WaitForNamed("Brisvane City Map")) << Windows();
+
+    // Help > Information..., then Help > HTML help, which no browser opens
+    // here: its message box.
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        std::set<std::string> before;
+        for (const XWindow& window : vlmtest::VisibleWindows(Pid()))
+            before.insert(window.id);
+        ChooseItem(*main, kHelpMenuX, row);
+        const auto box = WaitForWindow(
+            [&]() -> std::optional<XWindow> {
+                for (const XWindow& window : vlmtest::VisibleWindows(Pid()))
+                    if (!before.count(window.id) && window.rect.height > 60)
+                        return window;
+                return std::nullopt;
+            },
+            seconds(20));
+        ASSERT_TRUE(box) << "no box" << Windows();
+        ASSERT_TRUE(vlmtest::FocusWindow(box->id));
+        Xdotool("key Return");
+        ASSERT_TRUE(vlmtest::WaitUntil(
+            [&] {
+                for (const XWindow& window : vlmtest::VisibleWindows(Pid()))
+                    if (window.id == box->id)
+                        return false;
+                return true;
+            },
+            seconds(10)))
+            << "the box stays" << Windows();
+        for (const char* name : {"Chat", "Brisvane City Map", "Brisvane City Guide"}) {
+            const auto panel = vlmtest::WindowNamed(Pid(), name);
+            ASSERT_TRUE(panel) << name << Windows();
+            EXPECT_TRUE(vlmtest::WaitUntil([&] { return vlmtest::IsAbove(panel->id, main->id); },
+                                           seconds(10)))
+                << name << " below the main window";
+        }
+    }
 }
 
 // A panel's place saved under a window manager is where it stood, and a run
