@@ -302,9 +302,10 @@ TEST_P(DesktopGame, PanelsStayAboveTheMainWindowAfterModalBoxes) {
     }
 }
 
-// A panel's place saved under a window manager is where it stood, and a run
-// on the bare display after it puts the panel there and keeps the value.
-TEST_P(DesktopGame, SavedPanelPlaceSurvivesAManagedRunThenABareRun) {
+// A panel's and the main window's places saved under a window manager are
+// where they stood, and a run on the bare display after it puts them there
+// and keeps the values.
+TEST_P(DesktopGame, SavedPlacesSurviveAManagedRunThenABareRun) {
     if (GetParam() == WindowManager::None)
         GTEST_SKIP() << "the bare display is the second run of the managed cases";
     const ScreenRect saved{700, 90, 0, 0};
@@ -312,12 +313,28 @@ TEST_P(DesktopGame, SavedPanelPlaceSurvivesAManagedRunThenABareRun) {
     platform::SetProfileAppName("Velmora");
     platform::WriteProfileInt("Message", "csx", saved.x);
     platform::WriteProfileInt("Message", "csy", saved.y);
+    const ScreenRect mainSaved{150, 60, 642, 600};
+    platform::WriteProfileInt("Main", "csx", mainSaved.x);
+    platform::WriteProfileInt("Main", "csy", mainSaved.y);
+    platform::WriteProfileInt("Main", "sizex", mainSaved.width);
+    platform::WriteProfileInt("Main", "sizey", mainSaved.height);
 
     for (const WindowManager manager : {GetParam(), WindowManager::None}) {
         SCOPED_TRACE(vlmtest::WindowManagerName(manager));
         Start(manager);
         const auto main = PastTheNameDialog();
         ASSERT_TRUE(main) << "no main window" << Windows();
+        // The saved size is more than the view needs: the main window keeps
+        // its place and holds just the view.
+        EXPECT_TRUE(WaitForClientSize(main->id, kMainClientWidth, kMainClientHeight))
+            << "main client " << vlmtest::ClientRect(main->id).ToString();
+        EXPECT_TRUE(vlmtest::WaitUntil(
+            [&] {
+                const ScreenRect outer = vlmtest::OuterRect(main->id);
+                return outer.x == mainSaved.x && outer.y == mainSaved.y;
+            },
+            seconds(10)))
+            << "main window at " << vlmtest::OuterRect(main->id).ToString();
         NewGameFromMenu(*main);
         const auto chat = WaitForNamed("Chat");
         ASSERT_TRUE(chat) << Windows();
@@ -331,6 +348,8 @@ TEST_P(DesktopGame, SavedPanelPlaceSurvivesAManagedRunThenABareRun) {
         End();
         EXPECT_EQ(platform::GetProfileInt("Message", "csx", -1), saved.x);
         EXPECT_EQ(platform::GetProfileInt("Message", "csy", -1), saved.y);
+        EXPECT_EQ(platform::GetProfileInt("Main", "csx", -1), mainSaved.x);
+        EXPECT_EQ(platform::GetProfileInt("Main", "csy", -1), mainSaved.y);
     }
 }
 
