@@ -305,9 +305,10 @@ TEST_P(DesktopGame, PanelsStayAboveTheMainWindowAfterModalBoxes) {
 // A panel's and the main window's places saved under a window manager are
 // where they stood, and a run on the bare display after it puts them there
 // and keeps the values.
-TEST_P(DesktopGame, SavedPlacesSurviveAManagedRunThenABareRun) {
-    if (GetParam() == WindowManager::None)
-        GTEST_SKIP() << "the bare display is the second run of the managed cases";
+// Run under each window manager, then on the bare display.
+class ManagedThenBare : public DesktopGame {};
+
+TEST_P(ManagedThenBare, SavedPlacesSurviveAManagedRunThenABareRun) {
     const ScreenRect saved{700, 90, 0, 0};
     platform::SetRegistryKey("Kestrin");
     platform::SetProfileAppName("Velmora");
@@ -353,7 +354,14 @@ TEST_P(DesktopGame, SavedPlacesSurviveAManagedRunThenABareRun) {
     }
 }
 
+std::string ManagerName(const ::testing::TestParamInfo<WindowManager>& info) {
+    return vlmtest::WindowManagerName(info.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, DesktopGame, ::testing::ValuesIn(vlmtest::AllWindowManagers()),
-                         [](const auto& info) { return vlmtest::WindowManagerName(info.param); });
+                         ManagerName);
+INSTANTIATE_TEST_SUITE_P(Managers, ManagedThenBare,
+                         ::testing::Values(WindowManager::Openbox, WindowManager::Metacity),
+                         ManagerName);
 
 } // namespace
