@@ -18,9 +18,10 @@
 #          can't use." box is dismissed first); with music, the main
 #          thread's wake-ups in the busiest second of the first two slideshow
 #          fades (a pass of the game loop makes one or more, a paint too);
-#          and the pace of the view's fades in blended passes a second, from
-#          bench/transition_fps_bench (VLM_FADE_BENCH=path, else the newest
-#          one built beside the program or in build/*/bench);
+#          and the pace of the view's fades in blended passes a second, at
+#          the title and in play, from bench/transition_fps_bench
+#          (VLM_FADE_BENCH=path, else the newest one built beside the program
+#          or in build/*/bench);
 #          or "play": a click on the title starts a new game
 #          first, and the game is measured while it plays (or waits in it);
 #          or "card": as "play", then the prologue's lines are clicked away
@@ -220,10 +221,12 @@ fade_passes() {
     local display
     read -r -t 10 display <&3
     DISPLAY=:$display ASAN_OPTIONS=detect_leaks=0 "$bench" 2>/dev/null |
-        awk '/blended passes/ { sub(/^.*blended passes \(/, ""); sub(/ per second.*/, "")
-                                 rate[++n] = $0 }
-             END { s = ""; for (i = 1; i <= n; ++i) s = s (i > 1 ? ", " : "") rate[i]
-                   print "Fades (view at the title): " s " blended passes a second" }'
+        awk '/blended passes/ { mode = $0; sub(/^[^(]*\(/, "", mode); sub(/\).*/, "", mode)
+                                 sub(/^.*blended passes \(/, ""); sub(/ per second.*/, "")
+                                 if (!(mode in rate)) order[++n] = mode
+                                 rate[mode] = rate[mode] (rate[mode] == "" ? "" : ", ") $0 }
+             END { for (i = 1; i <= n; ++i)
+                       print "Fades (view, " order[i] "): " rate[order[i]] " blended passes a second" }'
     stop_game
 }
 

@@ -1,9 +1,11 @@
 // Frame rate and processor time of the main view's cross-fades as the game
 // runs them: the game's own application object and idle handler in a real
 // main loop (with its sleeps between passes), a shown frame holding the view,
-// and fades of one second on the real tick count. Counts the idle passes that
-// blended and the paints of the view during each fade, and the CPU time of
-// the whole program. Needs a display (run under xvfb-run).
+// and fades of one second on the real tick count, first at the title (whose
+// steps tell every deadline), then in play with a driver state that tells
+// none (the loop then passes every few ms). Counts the idle passes during each
+// fade, the passes that blended (the screen changed), the paints of the view,
+// and the CPU time of the whole program. Needs a display (run under xvfb-run).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,7 +27,7 @@
 namespace {
 
 constexpr uint32_t kFadeMs = 1000;
-constexpr int kFades = 5;
+constexpr int kFades = 3; // in each mode
 
 double CpuSeconds() {
     rusage usage{};
@@ -37,7 +39,7 @@ double CpuSeconds() {
 // Runs the fades one after another inside the application's main loop.
 class FadeRun {
 public:
-    FadeRun(CVoskApp& app, CVoskView& view) : m_app(app), m_view(view) {
+    FadeRun(CVoskApp& app, CVoskDoc& doc, CVoskView& view) : m_app(app), m_doc(doc), m_view(view) {
         app.Bind(wxEVT_IDLE, &FadeRun::OnIdle, this);
         view.Bind(wxEVT_PAINT, &FadeRun::OnPaint, this);
         m_next.Bind(wxEVT_TIMER, &FadeRun::OnTimer, this);
@@ -45,21 +47,37 @@ public:
     void Start() { m_next.StartOnce(300); }
 
 private:
+    // Runs before the game's pass: sees what the last pass left on screen.
     void OnIdle(wxIdleEvent& event) {
         event.Skip();
+        if (!m_running)
+            return;
         if (m_view.IsBusy())
             ++m_passes;
-        else if (m_running)
-            Finish();
+        Look();
     }
+    // The pass that ends a fade repaints: the fade is over then, though the
+    // loop may sleep long before its next pass.
     void OnPaint(wxPaintEvent& event) {
         event.Skip();
-        if (m_running)
-            ++m_paints;
+        if (!m_running)
+            return;
+        ++m_paints;
+        Look();
+    }
+    void Look() {
+        const uint32_t shown = m_view.GetScreen().GetPixel(320, 240);
+        if (shown != m_shown)
+            ++m_blends;
+        m_shown = shown;
+        if (!m_view.IsBusy())
+            Finish();
     }
     void OnTimer(wxTimerEvent&) {
         m_passes = 0;
+        m_blends = 0;
         m_paints = 0;
+        m_shown = m_view.GetScreen().GetPixel(320, 240);
         m_running = true;
         m_cpu = CpuSeconds();
         m_start = platform::GetTickCount();
@@ -69,24 +87,37 @@ private:
     void Finish() {
         m_running = false;
         const double seconds = platform::TicksSince(m_start, platform::GetTickCount()) / 1000.0;
-        std::printf("fade %d: %.3f s, %d blended passes (%.0f per second), %d paints (%.0f per "
-                    "second), CPU %.0f %% of one core\n",
-                    m_fade + 1, seconds, m_passes, m_passes / seconds, m_paints, m_paints / seconds,
-                    100.0 * (CpuSeconds() - m_cpu) / seconds);
-        m_view.ClearToWhite();
-        if (++m_fade < kFades)
+        std::printf("fade %d (%s): %.3f s, %d passes (%.0f per second), %d blended passes (%.0f "
+                    "per second), %d paints (%.0f per second), CPU %.0f %% of one core\n",
+                    m_fade % kFades + 1, m_doc.m_nMode == kModePlay ? "play" : "title", seconds,
+                    m_passes, m_passes / seconds, m_blends, m_blends / seconds, m_paints,
+                    m_paints / seconds, 100.0 * (CpuSeconds() - m_cpu) / seconds);
+        m_view.m_dibScreen.Fill(0x000000);
+        ++m_fade;
+        if (m_fade == kFades)
+            EnterPlay();
+        if (m_fade < 2 * kFades)
             m_next.StartOnce(300);
         else
             m_app.ExitMainLoop();
     }
+    // In play, a state number that does nothing stands for a driver state
+    // that tells none of its deadlines, as while a line is revealed.
+    void EnterPlay() {
+        m_doc.m_nMode = kModePlay;
+        m_doc.m_nStep = 5;
+    }
 
     CVoskApp& m_app;
+    CVoskDoc& m_doc;
     CVoskView& m_view;
     wxTimer m_next;
     bool m_running = false;
     int m_fade = 0;
     int m_passes = 0;
+    int m_blends = 0;
     int m_paints = 0;
+    uint32_t m_shown = 0; // the screen's centre after the last pass
     double m_cpu = 0;
     uint32_t m_start = 0;
 };
@@ -112,7 +143,7 @@ int main(int argc, char** argv) {
         auto* view = new CVoskView();
         view->Create(frame);
         frame->Show();
-        FadeRun run(*app, *view);
+        FadeRun run(*app, doc, *view);
         run.Start();
         app->MainLoop();
         frame->Destroy();

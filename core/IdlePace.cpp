@@ -8,7 +8,6 @@ namespace {
 // What the running pass has asked for. The game loop runs on the
 // user-interface thread only.
 struct Pass {
-    uint32_t start = 0;
     bool anyDue = false;
     uint32_t earliest = 0; // valid when anyDue
     bool allTold = false;
@@ -28,17 +27,16 @@ void DueAt(uint32_t tick) {
     g_pass.anyDue = true;
 }
 
-void Moving() {
-    DueAt(g_pass.start + kFrameMs);
+void Moving(uint32_t lastFrame) {
+    DueAt(lastFrame + kFrameMs);
 }
 
 void AllTold() {
     g_pass.allTold = true;
 }
 
-void BeginPass(uint32_t now) {
+void BeginPass(uint32_t /*now*/) { // nothing of the last pass is kept
     g_pass = Pass{};
-    g_pass.start = now;
 }
 
 uint32_t EndPass(uint32_t now) {
@@ -47,7 +45,6 @@ uint32_t EndPass(uint32_t now) {
     if (g_pass.anyDue)
         wait = Before(now, g_pass.earliest) ? std::min(g_pass.earliest - now, longest) : 0;
     g_pass = Pass{};
-    g_pass.start = now;
     return wait;
 }
 

@@ -4,8 +4,9 @@
 // collects what its steps need, and the loop sleeps until the next event or
 // the time the steps asked for:
 //
-//   idle::Moving()      something changes on every pass (a cross-fade): the
-//                       next pass comes within kFrameMs of this one's start.
+//   idle::Moving(tick)  something changes a frame at a time (a cross-fade)
+//                       and drew its last frame at that tick: the next pass
+//                       comes by kFrameMs after it.
 //   idle::DueAt(tick)   something is due at that tick count (a title step, a
 //                       WaitElapsed deadline, the next character of a reveal,
 //                       a blink): the next pass comes by then.
@@ -37,7 +38,7 @@ inline constexpr uint32_t kFrameMs = 16;
 // The longest sleep even when every deadline has been told.
 inline constexpr uint32_t kLongestSleepMs = 1000;
 
-void Moving();
+void Moving(uint32_t lastFrame);
 void DueAt(uint32_t tick);
 void AllTold();
 

@@ -183,13 +183,21 @@ void CVoskView::ShowPicture(const std::string& path) {
         trace->PictureShown(path);
     if (m_dibScreen.IsCreated())
         DrawPictureInto(m_dibScreen, path);
+    ScreenDrawnOver();
     Repaint();
 }
 
 void CVoskView::ClearToWhite() {
     if (m_dibScreen.IsCreated())
         m_dibScreen.Fill(kWhite);
+    ScreenDrawnOver();
     Repaint();
+}
+
+void CVoskView::ScreenDrawnOver() {
+    // The next step blends again at once, whatever the frame pace.
+    if (m_pTransition)
+        m_pTransition->m_lastBlend.reset();
 }
 
 void CVoskView::StartTransition(uint32_t duration) {
@@ -279,17 +287,23 @@ void CVoskView::SetBlend(int alpha) {
 bool CVoskView::OnIdleStep(long /*count*/) {
     if (!m_pTransition)
         return true;
-    // A blend a frame, and a pass at the very tick the transition is over, so
-    // that it ends at its duration whatever the frame pace.
-    idle::Moving();
-    const CTransition& t = *m_pTransition;
-    const uint32_t elapsed = platform::TicksSince(t.m_dwStart, platform::GetTickCount());
-    const int alpha = TransitionAlpha(elapsed, t.m_dwDuration);
-    SetBlend(alpha);
-    if (alpha > 256)
+    CTransition& t = *m_pTransition;
+    const uint32_t now = platform::GetTickCount();
+    const int alpha = TransitionAlpha(platform::TicksSince(t.m_dwStart, now), t.m_dwDuration);
+    if (alpha > 256) {
+        SetBlend(alpha);
         m_pTransition.reset();
-    else
-        idle::DueAt(t.m_dwStart + TransitionEndElapsed(t.m_dwDuration));
+        return true;
+    }
+    // A blend a frame, whatever else makes the passes come more often (a
+    // blend drawn faster is never seen), and a pass at the very tick the
+    // transition is over, so that it ends at its duration.
+    if (!t.m_lastBlend || platform::TicksSince(*t.m_lastBlend, now) >= idle::kFrameMs) {
+        SetBlend(alpha);
+        t.m_lastBlend = now;
+    }
+    idle::Moving(*t.m_lastBlend);
+    idle::DueAt(t.m_dwStart + TransitionEndElapsed(t.m_dwDuration));
     return true;
 }
 

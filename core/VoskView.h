@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/scrolwin.h>
@@ -23,6 +24,9 @@ inline constexpr int kViewHeight = 480;
 struct CTransition {
     uint32_t m_dwDuration = 0;
     uint32_t m_dwStart = 0;
+    // The tick count of the blend on screen; none before the first one, or
+    // when something else has drawn on the screen since.
+    std::optional<uint32_t> m_lastBlend;
 };
 
 // The blend value of a transition `elapsed` ms into `duration` ms:
@@ -58,7 +62,9 @@ public:
     void DrawEndingStep(int step);
     // Screen := blend of origin and target at alpha held to 0..256; repaint.
     void SetBlend(int alpha);
-    // One transition step; ends the transition once its time is over.
+    // One transition step: a new blend once a frame has passed since the last
+    // one, and the end, with the target shown, at the first pass once its
+    // time is over, however often the passes come.
     bool OnIdleStep(long count);
     // Destination := source over the destination's size; nothing when either
     // has no pixels.
@@ -98,6 +104,8 @@ private:
     void DrawPictureInto(CDibSurface& surface, const std::string& path);
     void Repaint();
     void BeginStep();
+    // The screen no longer shows the running transition's last blend.
+    void ScreenDrawnOver();
 
     void OnEraseBackground(wxEraseEvent& event);
     void OnLeftDown(wxMouseEvent& event);

@@ -43,24 +43,30 @@ TEST(IdlePace, SleepFollowsWhatThePassAsked) {
          0, idle::kLongestSleepMs},
         {"all told, nothing due", [](uint32_t) { idle::AllTold(); }, 0, idle::kLongestSleepMs},
         {"a deadline already passed: at once", [](uint32_t s) { idle::DueAt(s - 5); }, 0, 0},
-        {"moving, not all told: the bounded poll", [](uint32_t) { idle::Moving(); }, 1,
+        {"moving, not all told: the bounded poll", [](uint32_t s) { idle::Moving(s); }, 1,
          idle::kPollMs},
         {"moving: the next frame",
-         [](uint32_t) {
-             idle::Moving();
+         [](uint32_t s) {
+             idle::Moving(s);
              idle::AllTold();
          },
          1, idle::kFrameMs - 1},
+        {"moving, the last frame drawn earlier: a frame after it",
+         [](uint32_t s) {
+             idle::Moving(s - 10);
+             idle::AllTold();
+         },
+         0, idle::kFrameMs - 10},
         {"moving, a slow frame: at once",
-         [](uint32_t) {
-             idle::Moving();
+         [](uint32_t s) {
+             idle::Moving(s);
              idle::AllTold();
          },
          idle::kFrameMs + 5, 0},
         {"moving beats a later deadline",
          [](uint32_t s) {
              idle::DueAt(s + 500);
-             idle::Moving();
+             idle::Moving(s);
              idle::AllTold();
          },
          0, idle::kFrameMs},
@@ -76,7 +82,7 @@ TEST(IdlePace, SleepFollowsWhatThePassAsked) {
 
 TEST(IdlePace, APassForgetsWhatTheLastOneAsked) {
     idle::BeginPass(100);
-    idle::Moving();
+    idle::Moving(100);
     idle::AllTold();
     EXPECT_EQ(idle::EndPass(100), idle::kFrameMs);
     idle::BeginPass(100);

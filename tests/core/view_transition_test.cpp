@@ -190,6 +190,15 @@ TEST_P(View, ShownPictureIsOverwrittenByTheNextStepOfARunningTransition) {
     now += 250;
     view->OnIdleStep(0);
     EXPECT_EQ(ScreenAt(1, 1), 0x3F3F3Fu); // black origin toward white at 64/256
+    // Also within a frame of the last blend.
+    view->ShowPicture(Picture("RED.BMP"));
+    now += 4;
+    view->OnIdleStep(0);
+    EXPECT_EQ(ScreenAt(1, 1), 0x404040u); // at 65/256
+    view->ClearToWhite();
+    now += 1;
+    view->OnIdleStep(0);
+    EXPECT_EQ(ScreenAt(1, 1), 0x404040u);
 }
 
 TEST_P(View, StoppingKeepsTheBlendReachedSoFar) {
