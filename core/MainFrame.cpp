@@ -5,7 +5,6 @@
 #include <wx/artprov.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -20,6 +19,7 @@
 #include "core/VoskDoc.h"
 #include "media/DataFolder.h"
 #include "platform/DataPath.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
@@ -611,7 +611,8 @@ void CMainFrame::OnHtmlHelp(wxCommandEvent&) {
     if (HelpMessageHook())
         HelpMessageHook()(message);
     else
-        wxMessageBox(Utf8(message), Utf8(GetProgram().title), wxOK | wxICON_EXCLAMATION, this);
+        platform::ShowMessageBox(Utf8(message), Utf8(GetProgram().title), wxOK | wxICON_EXCLAMATION,
+                                 this);
 }
 
 void CMainFrame::OnUpdateHtmlHelp(wxUpdateUIEvent& event) {

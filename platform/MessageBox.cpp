@@ -1,0 +1,26 @@
+#include "platform/MessageBox.h"
+
+#include <wx/generic/msgdlgg.h>
+#include <wx/msgdlg.h>
+
+namespace platform {
+
+int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent,
+                   const wxString& yesLabel, const wxString& noLabel) {
+    wxGenericMessageDialog dialog(parent, text, caption, style | wxCENTRE);
+    if (!yesLabel.empty() || !noLabel.empty())
+        dialog.SetYesNoLabels(yesLabel.empty() ? wxString("&Yes") : yesLabel,
+                              noLabel.empty() ? wxString("&No") : noLabel);
+    switch (dialog.ShowModal()) {
+    case wxID_YES:
+        return wxYES;
+    case wxID_NO:
+        return wxNO;
+    case wxID_OK:
+        return wxOK;
+    default:
+        return wxCANCEL;
+    }
+}
+
+} // namespace platform
