@@ -373,6 +373,22 @@ bool CMainFrame::TranslateMenuEvent(wxEvent& event) {
     return true;
 }
 
+bool CMainFrame::RouteAccelerator(const wxKeyEvent& key) {
+    const int command = res::FindAcceleratorCommand(key.ControlDown(), key.ShiftDown(),
+                                                    key.AltDown(), key.GetKeyCode());
+    if (command == 0)
+        return false;
+    wxUpdateUIEvent update(command);
+    update.SetEventObject(this);
+    ProcessWindowEvent(update);
+    if (update.GetSetEnabled() && !update.GetEnabled())
+        return true;
+    wxCommandEvent run(wxEVT_MENU, command);
+    run.SetEventObject(this);
+    ProcessWindowEvent(run);
+    return true;
+}
+
 bool CMainFrame::TryBefore(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     if ((type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && TranslateMenuEvent(event))

@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 
+#include "core/MainFrame.h"
 #include "media/DataFolder.h"
 #include "media/Loaders.h"
 #include "media/TextFont.h"
@@ -209,6 +210,7 @@ void CPanelDlg::BindEvents() {
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLButtonUp(e.GetPosition()); });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPanelDlg::HandleCaptureLost, this);
     Bind(wxEVT_CHAR_HOOK, &CPanelDlg::HandleCharHook, this);
+    Bind(wxEVT_ACTIVATE, &CPanelDlg::HandleActivate, this);
     Bind(wxEVT_CLOSE_WINDOW, &CPanelDlg::HandleClose, this);
 }
 
@@ -314,7 +316,38 @@ void CPanelDlg::HandleCaptureLost(wxMouseCaptureLostEvent&) {
 
 // ----- keys and the close box
 
+namespace {
+
+const wxWindow* MainWindowOf(const wxWindow* panel);
+
+} // namespace
+
+void CPanelDlg::HandleActivate(wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive())
+        TakeKeyboardFocus();
+}
+
+void CPanelDlg::TakeKeyboardFocus() {
+    // GTK hands a window's keys to its focused widget; a panel draws all it
+    // shows itself, so without a control of its own it takes the focus.
+    for (const wxWindow* child : GetChildren())
+        if (child->AcceptsFocus())
+            return;
+    SetCanFocus(true);
+    SetFocus();
+}
+
+bool CPanelDlg::RouteAccelerator(const wxKeyEvent& event) {
+    if (IsModal())
+        return false;
+    auto* frame = dynamic_cast<CMainFrame*>(const_cast<wxWindow*>(MainWindowOf(this)));
+    return frame && frame->RouteAccelerator(event);
+}
+
 void CPanelDlg::HandleCharHook(wxKeyEvent& event) {
+    if (RouteAccelerator(event))
+        return;
     switch (event.GetKeyCode()) {
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
