@@ -1,7 +1,9 @@
 #include "platform/MessageBox.h"
 
-#include <wx/generic/msgdlgg.h>
+// The generic dialog's header needs the message dialog's base first.
 #include <wx/msgdlg.h>
+
+#include <wx/generic/msgdlgg.h>
 
 namespace platform {
 
