@@ -28,7 +28,7 @@
 #include "media/Loaders.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
-#include "tests/support/PrivateDisplay.h"
+#include "tests/support/DesktopSession.h"
 #include "tests/support/TestHome.h"
 
 extern char** environ;
@@ -38,74 +38,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A top-level window of the program as the X server has it.
-struct XWindow {
-    std::string id;
-    wxRect rect;
-};
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-void Xdotool(const std::string& arguments) {
-    Output("xdotool " + arguments + " 2>/dev/null");
-}
-
-// The screen rectangle of a window's client area, as the X server has it.
-wxRect AbsoluteRect(const std::string& id) {
-    wxRect rect;
-    std::istringstream info(Output("xwininfo -id " + id + " 2>/dev/null"));
-    for (std::string line; std::getline(info, line);) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        const int value = std::atoi(line.c_str() + colon + 1);
-        if (line.find("Absolute upper-left X") != std::string::npos)
-            rect.x = value;
-        else if (line.find("Absolute upper-left Y") != std::string::npos)
-            rect.y = value;
-        else if (line.find("  Width") == 0)
-            rect.width = value;
-        else if (line.find("  Height") == 0)
-            rect.height = value;
-    }
-    return rect;
-}
-
-// The visible top-level windows of a process with their screen rectangles.
-std::vector<XWindow> VisibleWindows(pid_t pid) {
-    std::vector<XWindow> windows;
-    std::istringstream ids(
-        Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-    for (std::string id; ids >> id;)
-        windows.push_back({id, AbsoluteRect(id)});
-    return windows;
-}
-
-// The program's visible window of about the given width (the panels' widths
-// differ; the window manager's frame may take a few pixels of it).
-std::optional<XWindow> WindowOfWidth(pid_t pid, int width) {
-    for (const XWindow& window : VisibleWindows(pid))
-        if (std::abs(window.rect.width - width) <= 6)
-            return window;
-    return std::nullopt;
-}
-
-void ClickAt(const wxPoint& at) {
-    Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
-}
-
-void Sleep(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+using vlmtest::ClickIn;
+using vlmtest::Sleep;
+using vlmtest::VisibleWindows;
+using vlmtest::WindowOfWidth;
+using vlmtest::Xdotool;
+using vlmtest::XWindow;
 
 wxImage Screenshot(const fs::path& file) {
     if (std::system(("import -window root png:" + file.string() + " 2>/dev/null").c_str()) != 0)
@@ -118,7 +56,7 @@ wxImage Screenshot(const fs::path& file) {
 class RealGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        vlmtest::PrivateDisplay::Ensure();
+        ASSERT_TRUE(desktop.Ready()) << desktop.Problem();
         program = std::string(VLM_BIN_DIR) + "/Vosk";
         ASSERT_TRUE(fs::exists(program));
         fs::create_directories(home.RuntimeDir());
@@ -151,24 +89,12 @@ protected:
 
     // Waits for the program's visible window of that width.
     std::optional<XWindow> WaitForWidth(int width, int seconds = 30) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end) {
-            if (auto window = WindowOfWidth(pid, width))
-                return window;
-            Sleep(100);
-        }
-        return std::nullopt;
+        return vlmtest::WaitForWindow([&] { return WindowOfWidth(pid, width, 6); },
+                                      std::chrono::seconds(seconds));
     }
 
     // The program's visible windows, for failure messages.
-    std::string WindowList() const {
-        std::string list;
-        for (const XWindow& window : VisibleWindows(pid))
-            list += "\n  " + window.id + " " + std::to_string(window.rect.x) + "," +
-                    std::to_string(window.rect.y) + " " + std::to_string(window.rect.width) + "x" +
-                    std::to_string(window.rect.height);
-        return list;
-    }
+    std::string WindowList() const { return vlmtest::DescribeWindows(pid); }
 
     uint32_t SheetPixel(const std::string& entry, int x, int y) {
         CBitmap sheet;
@@ -181,7 +107,7 @@ protected:
                     const std::string& entry, const wxPoint& from, int cx, int cy) {
         for (const wxPoint& d :
              {wxPoint(cx / 4, cy / 4), wxPoint(cx / 2, cy / 2), wxPoint(3 * cx / 4, 3 * cy / 4)}) {
-            const wxPoint screen = window.rect.GetPosition() + at + d;
+            const wxPoint screen = wxPoint(window.rect.x, window.rect.y) + at + d;
             if (vlmtest::PixelAt(shot, screen.x, screen.y) !=
                 SheetPixel(entry, from.x + d.x, from.y + d.y))
                 return false;
@@ -189,6 +115,7 @@ protected:
         return true;
     }
 
+    vlmtest::DesktopSession desktop{vlmtest::WindowManager::None};
     vlmtest::ScopedTestHome home;
     std::string program;
     pid_t pid = -1;
@@ -209,14 +136,14 @@ TEST_F(RealGame, NewGameShowsThePrologueAndReachesTheFirstSelection) {
     const auto main = WaitForWidth(640);
     ASSERT_TRUE(main) << "no main window";
     Sleep(500);
-    ClickAt(main->rect.GetPosition() + wxPoint(20, 12));
+    ClickIn(*main, 20, 12);
     std::optional<XWindow> menu;
     for (int i = 0; i < 50 && !menu; ++i, Sleep(100))
         for (const XWindow& window : VisibleWindows(pid))
             if (window.id != main->id && window.rect.width < 400)
                 menu = window;
     ASSERT_TRUE(menu) << "the File menu did not open";
-    ClickAt(menu->rect.GetPosition() + wxPoint(60, 12));
+    ClickIn(*menu, 60, 12);
 
     // The prologue's first line: Kengo (speaker 12) smiling, his face and
     // his name plate on the message panel.
@@ -240,15 +167,15 @@ TEST_F(RealGame, NewGameShowsThePrologueAndReachesTheFirstSelection) {
     bool clickRight = false;
     const auto end = Clock::now() + std::chrono::seconds(90);
     while (!index && Clock::now() < end) {
-        if ((index = WindowOfWidth(pid, 353)))
+        if ((index = WindowOfWidth(pid, 353, 6)))
             break;
-        if (const auto card = WindowOfWidth(pid, 280)) {
-            ClickAt(card->rect.GetPosition() + wxPoint(140, 116));
-        } else if (const auto panel = WindowOfWidth(pid, 425)) {
+        if (const auto card = WindowOfWidth(pid, 280, 6)) {
+            ClickIn(*card, 140, 116);
+        } else if (const auto panel = WindowOfWidth(pid, 425, 6)) {
             // Clicks at alternating places, so that two of them never make
             // a double click.
             clickRight = !clickRight;
-            ClickAt(panel->rect.GetPosition() + wxPoint(clickRight ? 320 : 180, 60));
+            ClickIn(*panel, clickRight ? 320 : 180, 60);
             if (!secondSpeaker) {
                 Sleep(300);
                 const wxImage shot = Screenshot(home.Root() / "second.png");
