@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -64,8 +65,17 @@ public:
         return true;
     }
 
+    // The main window: the widest window titled "Velmora" (message boxes
+    // take the same title).
     std::optional<XWindow> MainWindow() {
-        return WaitFor([&] { return vlmtest::WindowNamed(m_pid, "Velmora"); });
+        return WaitFor([&] {
+            std::optional<XWindow> widest;
+            for (const XWindow& window : vlmtest::VisibleWindows(m_pid))
+                if (vlmtest::WindowName(window.id) == "Velmora" &&
+                    (!widest || window.rect.width > widest->rect.width))
+                    widest = window;
+            return widest;
+        });
     }
 
     // Gives a window the keyboard focus as the player does: under a window
@@ -116,6 +126,7 @@ public:
         return m_game->ExitStatus();
     }
 
+    int Pid() const { return m_pid; }
     std::string Errors() const { return vlmtest::ReadFileBytes(ErrorsFile()); }
     std::string Windows() const { return vlmtest::DescribeWindows(m_pid); }
 
@@ -199,7 +210,121 @@ TEST_P(DesktopInput, KeysTypedIntoPanelsReachThemAndTheMainWindowsAccelerators) 
     EXPECT_EQ(game.TerminateAndWait(), 0) << game.Errors();
 }
 
+TEST_P(DesktopInput, AMessageBoxHoldsTheTitleSlideshowUntilItIsClosed) {
+    // Without a usable sound driver the title brings "SoundDriver can't
+    // use."; the slideshow's first step is due 10 s after the title began.
+    DesktopGame game(GetParam());
+    ASSERT_TRUE(game.Ready()) << game.Problem();
+    game.Start("vlm-no-such-driver");
+    ASSERT_TRUE(game.EnterName()) << "no name dialog" << game.Windows();
+    ASSERT_TRUE(vlmtest::WaitUntil([&] { return game.WindowsTitledVelmora() == 2; }, seconds(30)))
+        << "no sound message" << game.Windows();
+    const auto main = game.MainWindow();
+    ASSERT_TRUE(main);
+    // The top of the title card, which every step redraws, above the box
+    // that stands centred over the main window.
+    const auto view = [&] { return Pixels(*main, 100, 155, 440, 45); };
+    const std::string held = view();
+    vlmtest::Sleep(12000);
+    EXPECT_EQ(view(), held) << "the slideshow went on behind the message box";
+    EXPECT_EQ(game.WindowsTitledVelmora(), 2) << "the message box opened again" << game.Windows();
+
+    // Closed, the box lets the slideshow go on.
+    for (const XWindow& window : vlmtest::VisibleWindows(game.Pid()))
+        if (window.id != main->id && vlmtest::WindowName(window.id) == "Velmora")
+            game.KeysInto(window, "Return");
+    EXPECT_TRUE(vlmtest::WaitUntil([&] { return game.WindowsTitledVelmora() == 1; }, seconds(10)));
+    EXPECT_TRUE(vlmtest::WaitUntil([&] { return view() != held; }, seconds(20)))
+        << "the slideshow did not go on after the message box";
+    EXPECT_EQ(game.WindowsTitledVelmora(), 1) << "the message box came again" << game.Windows();
+    EXPECT_EQ(game.TerminateAndWait(), 0) << game.Errors();
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, DesktopInput, testing::ValuesIn(vlmtest::AllWindowManagers()),
                          ParamName);
+
+// ----- a request to end while a dialog is up
+
+struct DialogCase {
+    const char* name;
+    // The sound driver the game runs with.
+    const char* audioDriver;
+    // Opens the dialog from the main window; true when it came up.
+    bool (*open)(DesktopGame& game, const XWindow& main);
+};
+
+bool OpenNamed(DesktopGame& game, const XWindow& main, const std::string& keys,
+               const std::string& title) {
+    game.KeysInto(main, keys);
+    return game.Named(title).has_value();
+}
+
+// The save dialog given a file that cannot be written: "Can't open file.".
+bool OpenCantOpenMessage(DesktopGame& game, const XWindow& main) {
+    game.KeysInto(main, "ctrl+s");
+    const auto dialog = game.Named("Save");
+    if (!dialog)
+        return false;
+    game.Focus(*dialog);
+    vlmtest::Xdotool("key ctrl+a");
+    vlmtest::Xdotool("type /proc/vlm-no-such-place.vld");
+    vlmtest::Xdotool("key Return");
+    return vlmtest::WaitUntil([&] { return game.WindowsTitledVelmora() == 2; }, seconds(20));
+}
+
+bool WaitForSoundMessage(DesktopGame& game, const XWindow&) {
+    return vlmtest::WaitUntil([&] { return game.WindowsTitledVelmora() == 2; }, seconds(30));
+}
+
+const DialogCase kDialogs[] = {
+    {"About", "dummy",
+     [](DesktopGame& g, const XWindow& m) {
+         return OpenNamed(g, m, "alt+h a", "Velmora Version");
+     }},
+    {"Settings", "dummy",
+     [](DesktopGame& g, const XWindow& m) {
+         return OpenNamed(g, m, "alt+e Up Return", "Configuration");
+     }},
+    {"Open", "dummy",
+     [](DesktopGame& g, const XWindow& m) { return OpenNamed(g, m, "ctrl+o", "Open"); }},
+    {"Save", "dummy",
+     [](DesktopGame& g, const XWindow& m) { return OpenNamed(g, m, "ctrl+s", "Save"); }},
+    {"CantOpenFile", "dummy", OpenCantOpenMessage},
+    {"SoundDriverCantUse", "vlm-no-such-driver", WaitForSoundMessage},
+};
+
+void PrintTo(const DialogCase& dialog, std::ostream* out) {
+    *out << dialog.name;
+}
+
+using TerminateParam = std::tuple<WindowManager, DialogCase>;
+
+class DesktopTerminate : public testing::TestWithParam<TerminateParam> {};
+
+TEST_P(DesktopTerminate, EndsCleanlyWithTheSettingsWrittenWhileADialogIsUp) {
+    const auto& [manager, dialog] = GetParam();
+    DesktopGame game(manager);
+    ASSERT_TRUE(game.Ready()) << game.Problem();
+    game.Start(dialog.audioDriver);
+    ASSERT_TRUE(game.EnterName()) << "no name dialog" << game.Windows();
+    const auto main = game.MainWindow();
+    ASSERT_TRUE(main) << game.Windows();
+    ASSERT_TRUE(dialog.open(game, *main)) << dialog.name << " did not open" << game.Windows();
+
+    EXPECT_EQ(game.TerminateAndWait(), 0) << game.Errors();
+    EXPECT_EQ(game.Errors().find("Sanitizer"), std::string::npos) << game.Errors();
+    // The main window's size is written only when it closes.
+    platform::SetRegistryKey("Kestrin");
+    platform::SetProfileAppName("Velmora");
+    EXPECT_GT(platform::GetProfileInt("Main", "sizex", 0), 0) << "the settings were not written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DesktopTerminate,
+                         testing::Combine(testing::ValuesIn(vlmtest::AllWindowManagers()),
+                                          testing::ValuesIn(kDialogs)),
+                         [](const testing::TestParamInfo<TerminateParam>& info) {
+                             return vlmtest::WindowManagerName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace
