@@ -30,7 +30,8 @@ using vlmtest::XWindow;
 
 constexpr int kNameDialogWidth = 410;
 
-// One run of the game in a fresh HOME on its own desktop.
+// One run of the game (or the album viewer) in a fresh HOME on its own
+// desktop.
 class DesktopGame {
 public:
     explicit DesktopGame(WindowManager manager) : m_desktop(manager) {}
@@ -43,11 +44,12 @@ public:
     // Starts the game; its standard error goes to a file of the HOME. The
     // sound goes to SDL's null output unless another driver is named (one
     // that does not exist makes the game report that it has no sound).
-    void Start(const char* audioDriver = "dummy") {
+    void Start(const char* audioDriver = "dummy", const char* program = "Vosk") {
         ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
         fs::create_directories(m_home.RuntimeDir());
         fs::permissions(m_home.RuntimeDir(), fs::perms::owner_all);
-        m_game.emplace(std::vector<std::string>{std::string(VLM_BIN_DIR) + "/Vosk"}, ErrorsFile());
+        m_game.emplace(std::vector<std::string>{std::string(VLM_BIN_DIR) + "/" + program},
+                       ErrorsFile());
         m_pid = m_game->Pid();
     }
 
@@ -238,6 +240,25 @@ TEST_P(DesktopInput, AMessageBoxHoldsTheTitleSlideshowUntilItIsClosed) {
         << "the slideshow did not go on after the message box";
     EXPECT_EQ(game.WindowsTitledVelmora(), 1) << "the message box came again" << game.Windows();
     EXPECT_EQ(game.TerminateAndWait(), 0) << game.Errors();
+}
+
+TEST_P(DesktopInput, CtrlSTypedIntoTheAlbumViewersIndexSavesAsItsMainWindowDoes) {
+    DesktopGame album(GetParam());
+    ASSERT_TRUE(album.Ready()) << album.Problem();
+    album.Start("dummy", "VLMAlbum");
+    const auto index = album.Named("Contents");
+    ASSERT_TRUE(index) << "no index panel" << album.Windows();
+    const fs::path save = album.Home().Root() / "album.vld";
+    album.KeysInto(*index, "ctrl+s");
+    const auto dialog = album.Named("Save");
+    ASSERT_TRUE(dialog) << "Ctrl+S on the index panel opened no save dialog" << album.Windows();
+    album.Focus(*dialog);
+    vlmtest::Xdotool("key ctrl+a");
+    vlmtest::Xdotool("type '" + save.string() + "'");
+    vlmtest::Xdotool("key Return");
+    EXPECT_TRUE(album.Gone("Save"));
+    EXPECT_TRUE(vlmtest::WaitUntil([&] { return fs::exists(save); }, seconds(10)));
+    EXPECT_EQ(album.TerminateAndWait(), 0) << album.Errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, DesktopInput, testing::ValuesIn(vlmtest::AllWindowManagers()),
