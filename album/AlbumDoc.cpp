@@ -21,9 +21,13 @@ bool CAlbumDoc::OnNewDocument() {
         CreateAlbumPanels();
     }
     ReleaseMediaObjects();
-    // The index stays as it is; an open page closes.
+    // An open page closes and the index comes back, above the main window.
     if (m_pAlbumPanel)
         m_pAlbumPanel->ScriptShow(SW_HIDE);
+    if (m_pIndexPanel) {
+        m_pIndexPanel->Show();
+        m_pIndexPanel->Raise();
+    }
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The album viewer's document: the game's document with no settings, no
 // game loop and no loading. Its first new document shows the background
 // picture and creates the two panels (the index shown, the page hidden);
-// every new document hides the page. The game state stays zero, which is
+// every new document hides the page and shows the index again. The game state stays zero, which is
 // what the Save command writes.
 #pragma once
 

@@ -2,7 +2,6 @@
 
 #include "core/VoskDoc.h"
 #include "panels/AlbumPanel.h"
-#include "platform/System.h"
 
 namespace {
 
@@ -21,10 +20,7 @@ int ImageY(int heroine) {
 CAlbumIndexPanel::CAlbumIndexPanel() : CIndexPanel(res::kAlbumIndexTemplate) {}
 
 bool CAlbumIndexPanel::Create(wxWindow* /*owner*/) {
-    if (!CreatePanelWindow(nullptr))
-        return false;
-    Move(panel_layout::CentredPosition(nullptr, GetSize(), platform::GetSystemInfo().WorkArea()));
-    return true;
+    return CreateUnowned();
 }
 
 void CAlbumIndexPanel::LoadSheets() {

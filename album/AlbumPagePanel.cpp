@@ -60,9 +60,8 @@ cg::Record ReadUnlockRecord() {
 CAlbumPagePanel::CAlbumPagePanel() : CAlbumPanel(res::kAlbumPageTemplate, kViewerAlbumLayout) {}
 
 bool CAlbumPagePanel::Create(wxWindow* /*owner*/) {
-    if (!CreatePanelWindow(nullptr))
+    if (!CreateUnowned())
         return false;
-    Move(panel_layout::CentredPosition(nullptr, GetSize(), platform::GetSystemInfo().WorkArea()));
     Bind(wxEVT_ACTIVATE, &CAlbumPagePanel::OnActivate, this);
     return true;
 }

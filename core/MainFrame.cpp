@@ -5,6 +5,7 @@
 #include <wx/artprov.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -176,6 +177,22 @@ struct Flag {
 
 } // namespace
 
+// Puts the shown panels back on top after every modal dialog and message
+// box: the toolkit raises the main window as one ends, and without a window
+// manager nothing keeps the panels above it.
+class CMainFrame::PanelRaiser : public wxModalDialogHook {
+public:
+    explicit PanelRaiser(CMainFrame& frame) : m_frame(frame) { Register(); }
+    ~PanelRaiser() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog*) override { return wxID_NONE; }
+    void Exit(wxDialog*) override { m_frame.RaisePanelsLater(); }
+
+private:
+    CMainFrame& m_frame;
+};
+
 CMainFrame::CMainFrame() : m_mgr(std::make_unique<wxAuiManager>()), m_indicatorTimer(this) {}
 
 CMainFrame::~CMainFrame() {
@@ -207,6 +224,8 @@ bool CMainFrame::Create() {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    Bind(wxEVT_SHOW, &CMainFrame::OnShow, this);
+    m_panelRaiser = std::make_unique<PanelRaiser>(*this);
     Bind(wxEVT_TIMER, &CMainFrame::OnIndicatorTimer, this);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, res::ID_APP_EXIT);
     Bind(wxEVT_MENU, &CMainFrame::OnViewToolBar, this, res::ID_VIEW_TOOLBAR);
@@ -433,12 +452,16 @@ int CMainFrame::GetBarsHeight() const {
     return height;
 }
 
-void CMainFrame::UpdateSizeLimits() {
-    // Everything around the client area except the status bar, which wx
-    // counts outside it: decorations and the menu bar.
+wxSize CMainFrame::AroundClient() const {
+    // wx counts the status bar outside the client area.
     wxSize around = GetSize() - GetClientSize();
     if (m_wndStatusBar && m_wndStatusBar->IsShown())
         around.y -= m_wndStatusBar->GetSize().GetHeight();
+    return around;
+}
+
+void CMainFrame::UpdateSizeLimits() {
+    const wxSize around = AroundClient();
     m_rcFrame =
         wxRect(0, 0, frame_layout::kViewWidth + around.x, frame_layout::kViewHeight + around.y);
     const wxSize maxSize = frame_layout::MaximumFrameSize(m_rcFrame.GetSize(), GetBarsHeight());
@@ -458,6 +481,10 @@ void CMainFrame::RecalcLayout() {
         return;
     Flag inLayout(m_bInLayout);
     UpdateSizeLimits();
+    if (PlaceAgainForFrame()) {
+        m_mgr->Update();
+        return;
+    }
     const wxSize maxSize = GetMaxSize();
     const wxRect rect = GetRect();
     if (rect.height > maxSize.GetHeight() || IsMaximized()) {
@@ -555,9 +582,22 @@ void CMainFrame::RestoreWindowPlacement() {
     saved.sizey = platform::GetProfileInt("Main", "sizey", 0);
     UpdateSizeLimits();
     const wxRect workArea = platform::GetSystemInfo().WorkArea();
-    const wxRect requested = frame_layout::RequestedPlacement(saved, workArea);
-    SetSize(frame_layout::LimitSize(requested, GetMinSize(), GetMaxSize()));
+    m_rcRequested = frame_layout::RequestedPlacement(saved, workArea);
+    SetSize(frame_layout::LimitSize(m_rcRequested, GetMinSize(), GetMaxSize()));
     KeepOnWorkArea();
+    m_placedAround = AroundClient();
+}
+
+bool CMainFrame::PlaceAgainForFrame() {
+    // wxGTK learns the frame's size only once the window is on screen; a
+    // placement made before used its guess, which gave the view too much or
+    // too little room and may have been ignored for its position.
+    if (!IsShown() || m_placedAround == wxSize() || AroundClient() == m_placedAround)
+        return false;
+    m_placedAround = AroundClient();
+    SetSize(frame_layout::LimitSize(m_rcRequested, GetMinSize(), GetMaxSize()));
+    KeepOnWorkArea();
+    return true;
 }
 
 void CMainFrame::KeepOnWorkArea() {
@@ -595,6 +635,21 @@ void CMainFrame::OnActivate(wxActivateEvent& event) {
     event.Skip();
     if (event.GetActive() && g_pDoc)
         g_pDoc->OnMainWindowActivated();
+}
+
+void CMainFrame::OnShow(wxShowEvent& event) {
+    // Also the notice that the window is on screen: the panels shown before
+    // it are put back above it.
+    event.Skip();
+    if (event.IsShown())
+        RaisePanelsLater();
+}
+
+void CMainFrame::RaisePanelsLater() {
+    CallAfter([] {
+        if (g_pDoc)
+            g_pDoc->RaiseShownPanels();
+    });
 }
 
 void CMainFrame::OnExit(wxCommandEvent&) {

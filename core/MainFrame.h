@@ -139,11 +139,20 @@ private:
     void LoadOrSaveBarState();
     void SaveBarState();
     void UpdateSizeLimits();
+    // Everything around the client area except the status bar: the window
+    // manager's frame as wxGTK knows it and the menu bar.
+    wxSize AroundClient() const;
+    // Places the window again when the window manager's frame turned out
+    // other than wxGTK guessed when it was placed; true when it did.
+    bool PlaceAgainForFrame();
     void UpdateIndicators();
 
     void OnClose(wxCloseEvent& event);
     // Tells the document when the window becomes active.
     void OnActivate(wxActivateEvent& event);
+    void OnShow(wxShowEvent& event);
+    // Raises the document's shown panels once the current event is done.
+    void RaisePanelsLater();
     void OnSize(wxSizeEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnExit(wxCommandEvent& event);
@@ -157,8 +166,12 @@ private:
     void OnUpdateGlossary(wxUpdateUIEvent& event);
     void OnAuiPaneClose(wxAuiManagerEvent& event);
 
+    class PanelRaiser;
     std::unique_ptr<wxAuiManager> m_mgr;
+    std::unique_ptr<PanelRaiser> m_panelRaiser;
     wxRect m_rcFrame;
+    wxRect m_rcRequested;  // the placement asked for, before the size limits
+    wxSize m_placedAround; // AroundClient when placed; zero before
     wxStatusBar* m_wndStatusBar = nullptr;
     wxAuiToolBar* m_wndToolBar = nullptr;
     wxSize m_toolBarSize; // what the buttons need, measured once

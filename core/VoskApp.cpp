@@ -452,13 +452,6 @@ bool CVoskApp::RunUserNameDialog() {
     CUserNameDlg dialog;
     if (!dialog.Create())
         return false;
-    // A lone window's client size set before it is first shown can be lost
-    // when no window manager runs; the whole window's size always holds.
-    const wxSize client(dialog.GetTemplate().width, dialog.GetTemplate().height);
-    if (dialog.GetClientSize() != client) {
-        dialog.SetSize(dialog.WindowSizeForClient(client));
-        dialog.CentreOnScreen();
-    }
     return dialog.ShowModal() == wxID_OK;
 }
 

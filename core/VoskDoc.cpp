@@ -192,6 +192,12 @@ void CVoskDoc::HideAllPanels() {
     }
 }
 
+void CVoskDoc::RaiseShownPanels() {
+    for (const PanelSlot& slot : PanelSlots())
+        if (CPanelDlg* panel = slot.get ? slot.get(*this) : nullptr; panel && panel->IsShown())
+            panel->Raise();
+}
+
 void CVoskDoc::ResetPanels() {
     const auto slots = PanelSlots();
     const auto resetSlot = [&](int index) {

@@ -115,6 +115,10 @@ public:
     // Hides every existing panel in creation order: the View-menu panels with
     // ScriptShow(SW_HIDE), the others by a plain hide.
     void HideAllPanels();
+    // Raises every shown panel above the other windows: nothing else keeps
+    // them above the main window on a display without a window manager, nor
+    // unowned panels anywhere.
+    void RaiseShownPanels();
 
     // --- Idle loop ---------------------------------------------------------
     // One step of the current mode. Always true.

@@ -177,6 +177,13 @@ bool CPanelDlg::CreatePanelWindow(wxWindow* parent) {
     return true;
 }
 
+bool CPanelDlg::CreateUnowned() {
+    if (!CreatePanelWindow(nullptr))
+        return false;
+    CentreOverOwner();
+    return true;
+}
+
 void CPanelDlg::OnCreateWindow() {
     const res::PanelTemplate& row = *m_pTemplate;
     if (!m_bmpBack.IsOk())
@@ -212,6 +219,15 @@ void CPanelDlg::BindEvents() {
     Bind(wxEVT_CHAR_HOOK, &CPanelDlg::HandleCharHook, this);
     Bind(wxEVT_ACTIVATE, &CPanelDlg::HandleActivate, this);
     Bind(wxEVT_CLOSE_WINDOW, &CPanelDlg::HandleClose, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        ScheduleClientFit();
+    });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown())
+            ScheduleClientFit();
+    });
 }
 
 void CPanelDlg::LoadSheets() {
@@ -264,8 +280,42 @@ wxSize CPanelDlg::WindowSizeForClient(const wxSize& client) const {
 
 void CPanelDlg::SetClientSizeOnly(int width, int height) {
     // Set as a window size: wxGTK shrinks a top-level window whose client
-    // size was set before it was first shown to 1 x 1 when it is mapped.
-    SetSize(ClientToWindowSize(wxSize(width, height)));
+    // size was set before it was first shown to 1 x 1 when it is mapped. The
+    // window size holds a frame that wxGTK guesses until the window manager
+    // reports it, so the client size is checked again once it is on screen.
+    m_clientWanted = wxSize(width, height);
+    SetSize(ClientToWindowSize(m_clientWanted));
+}
+
+void CPanelDlg::ScheduleClientFit() {
+    if (m_bFitPending || !IsShown() || m_clientWanted == wxSize())
+        return;
+    m_bFitPending = true;
+    CallAfter([this] {
+        m_bFitPending = false;
+        FitClient();
+    });
+}
+
+void CPanelDlg::FitClient() {
+    if (!IsShown())
+        return;
+    if (GetClientSize() != m_clientWanted)
+        SetSize(ClientToWindowSize(m_clientWanted));
+    if (GetSize() - GetClientSize() == m_placedFrame)
+        return;
+    switch (m_placed) {
+    case Placed::Centred:
+        CentreOverOwner();
+        break;
+    case Placed::At:
+        Move(m_placedAt);
+        if (m_pTemplate->keepOnScreen)
+            KeepOnScreen();
+        break;
+    case Placed::No:
+        break;
+    }
 }
 
 // ----- the button pattern
@@ -435,12 +485,12 @@ void CPanelDlg::ToggleExpanded() {
 
 namespace {
 
-// The main window when it exists and has a native window.
+// The main window: the panel's owner when it has one with a native window.
+// A panel created without an owner (the album viewer's, made before its
+// frame becomes the main window) has none.
 const wxWindow* MainWindowOf(const wxWindow* panel) {
     const wxWindow* main = panel->GetParent();
-    if (!main && wxTheApp)
-        main = wxTheApp->GetTopWindow();
-    if (main == panel || !main || !main->GetHandle())
+    if (!main || !main->GetHandle())
         return nullptr;
     return main;
 }
@@ -457,6 +507,9 @@ void CPanelDlg::PlaceSaved() {
     const int y = platform::GetProfileInt(row.profileSection, "csy", def.y);
     platform::WriteProfileInt(row.profileSection, "csx", x);
     platform::WriteProfileInt(row.profileSection, "csy", y);
+    m_placed = Placed::At;
+    m_placedAt = wxPoint(x, y);
+    m_placedFrame = GetSize() - GetClientSize();
     Move(x, y);
     if (row.keepOnScreen)
         KeepOnScreen();
@@ -468,6 +521,8 @@ void CPanelDlg::CentreOverOwner() {
     const bool usable = main && main->IsShown() && !(frame && frame->IsIconized());
     const wxRect mainRect = usable ? main->GetRect() : wxRect();
     const wxRect workArea = platform::GetSystemInfo().WorkArea();
+    m_placed = Placed::Centred;
+    m_placedFrame = GetSize() - GetClientSize();
     Move(panel_layout::CentredPosition(usable ? &mainRect : nullptr, GetSize(), workArea));
     if (m_pTemplate->keepOnScreen)
         KeepOnScreen();

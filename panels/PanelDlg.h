@@ -121,6 +121,8 @@ protected:
     // Creates the window with exactly this parent (null: no owner) and runs
     // the creation steps.
     bool CreatePanelWindow(wxWindow* parent);
+    // Creates the window without an owner, centred in the work area.
+    bool CreateUnowned();
 
     // Hooks of creation, called in this order after the window exists.
     virtual void CreateFonts() {}
@@ -142,7 +144,8 @@ protected:
     // Opens or closes the Japanese extension (the toggle glyph's click).
     void ToggleExpanded();
 
-    // Client size only, without moving.
+    // Client size only, without moving. Kept when the window manager's frame
+    // turns out other than the toolkit guessed (the window is placed again).
     void SetClientSizeOnly(int width, int height);
     // Places a saved-kind panel from its profile section.
     void PlaceSaved();
@@ -190,8 +193,20 @@ private:
     void TakeKeyboardFocus();
     void HandleClose(wxCloseEvent& event);
     void HandleCaptureLost(wxMouseCaptureLostEvent& event);
+    // Checks the client size of a window on screen and sets it again when the
+    // frame took part of it; places the window again when the frame's size
+    // is other than the one its placement assumed.
+    void ScheduleClientFit();
+    void FitClient();
+    // The last placement, repeated after a fit.
+    enum class Placed { No, At, Centred };
 
     const res::PanelTemplate* m_pTemplate;
     bool m_bPositionSaved = false;
     bool m_bShowRequested = false; // the last Show request: shown or hidden
+    wxSize m_clientWanted;
+    bool m_bFitPending = false;
+    Placed m_placed = Placed::No;
+    wxPoint m_placedAt;
+    wxSize m_placedFrame; // window size minus client size when placed
 };

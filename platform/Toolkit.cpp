@@ -17,6 +17,10 @@ constexpr int kMmapThreshold = 128 * 1024;
 
 void PrepareToolkit() {
     ::setenv("GDK_GL", "disable", 0);
+    // The programs place their own windows, which Wayland does not let a
+    // client do: they run through the X server of a Wayland session unless
+    // the user chose a backend.
+    ::setenv("GDK_BACKEND", "x11", 0);
     ::mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
 }
 

@@ -11,7 +11,8 @@ namespace platform {
 // rasteriser with LLVM where there is no hardware driver, as under Xvfb)
 // costs about 50 MB resident. Also fixes malloc's threshold for mapping
 // large blocks on their own, so that a picture's pixels go back to the
-// system when it is freed instead of staying in the heap.
+// system when it is freed instead of staying in the heap. Chooses GDK's X11
+// backend unless GDK_BACKEND is set: the programs place their own windows.
 void PrepareToolkit();
 
 } // namespace platform

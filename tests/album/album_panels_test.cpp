@@ -2,7 +2,8 @@
 // (parity rule, bit 30, values of any type, no record at all), the index of
 // twelve buttons, a heroine's page with its thumbnails, a click showing the
 // full picture, the back button, Escape, activation re-reading the record,
-// a second New, and the accelerators that reach the document.
+// a second New showing the index again, the first-run panel places, and the
+// accelerators that reach the document.
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,7 +21,9 @@
 #include "core/SaveDialogs.h"
 #include "core/SaveFile.h"
 #include "core/VoskView.h"
+#include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "platform/System.h"
 #include "res/AlbumTables.h"
 #include "res/Menus.h"
 #include "tests/gui/AlbumPageSheets.h"
@@ -365,7 +368,21 @@ TEST_F(AlbumViewerTest, ActivationReadsTheRecordAgain) {
     EXPECT_TRUE(CameFrom(m_page->GetBackImage(), 243, 364, 243, 364));
 }
 
-TEST_F(AlbumViewerTest, NewAgainHidesThePageAndKeepsTheIndexAndThePanels) {
+// Created before the frame is the main window, the panels have no main window
+// to take their first-run place from: the profile gets the fixed default.
+TEST_F(AlbumViewerTest, FirstRunPlacesAreTheDefaultWithoutAMainWindow) {
+    for (const char* section : {"Index", "Album"}) {
+        EXPECT_EQ(platform::GetProfileInt(section, "csx", -1), 100) << section;
+        EXPECT_EQ(platform::GetProfileInt(section, "csy", -1), 100) << section;
+    }
+    // Shown, the index stands centred in the work area all the same.
+    const wxRect work = platform::GetSystemInfo().WorkArea();
+    const wxRect index = m_index->GetRect();
+    EXPECT_LE(std::abs(index.x + index.width / 2 - (work.x + work.width / 2)), 1);
+    EXPECT_LE(std::abs(index.y + index.height / 2 - (work.y + work.height / 2)), 1);
+}
+
+TEST_F(AlbumViewerTest, NewAgainHidesThePageAndShowsTheIndexAgain) {
     // Ctrl+N reaches the template's New (the application's handler).
     ASSERT_TRUE(m_template->OpenNew()); // at the index: nothing changes
     EXPECT_TRUE(m_index->IsShown());
@@ -374,7 +391,7 @@ TEST_F(AlbumViewerTest, NewAgainHidesThePageAndKeepsTheIndexAndThePanels) {
     g_pView->ShowPicture(GetDataPath() + "Bmp\\LVCG0019.BMP");
     ASSERT_TRUE(m_template->OpenNew());
     EXPECT_FALSE(m_page->IsShown());
-    EXPECT_FALSE(m_index->IsShown());
+    EXPECT_TRUE(m_index->IsShown()) << "the index comes back: no panel would be left to use";
     EXPECT_EQ(m_doc->m_pIndexPanel, m_index);
     EXPECT_EQ(m_doc->m_pAlbumPanel, m_page);
     EXPECT_EQ(Screen(), kPicture0019) << "only the first New shows the background";

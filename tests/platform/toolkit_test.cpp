@@ -1,5 +1,6 @@
 // The start-up settings of the toolkit: GDK is kept from loading a GL driver
-// that the programs never use, and a user's own GDK_GL setting stays.
+// that the programs never use and runs through X, and a user's own GDK_GL
+// and GDK_BACKEND settings stay.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +33,16 @@ TEST(Toolkit, GlIsDisabledUnlessTheUserChoseOtherwise) {
     platform::PrepareToolkit();
     ASSERT_NE(std::getenv("GDK_GL"), nullptr);
     EXPECT_STREQ(std::getenv("GDK_GL"), "disable");
+}
+
+TEST(Toolkit, X11BackendUnlessTheUserChoseOne) {
+    ::setenv("GDK_BACKEND", "wayland", 1);
+    platform::PrepareToolkit();
+    EXPECT_STREQ(std::getenv("GDK_BACKEND"), "wayland");
+    ::unsetenv("GDK_BACKEND");
+    platform::PrepareToolkit();
+    ASSERT_NE(std::getenv("GDK_BACKEND"), nullptr);
+    EXPECT_STREQ(std::getenv("GDK_BACKEND"), "x11");
 }
 
 TEST(Toolkit, AShownWindowLoadsNoGlDriver) {

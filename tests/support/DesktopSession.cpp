@@ -56,7 +56,7 @@ std::string ValueOf(const std::string& line) {
         ++at;
     }
     std::string value = line.substr(at + 1);
-    const auto first = value.find_first_not_of(" \t");
+    const auto first = value.find_first_not_of(" \t\n");
     const auto last = value.find_last_not_of(" \t\n");
     return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
 }
@@ -419,6 +419,20 @@ void ClickAt(int x, int y) {
 
 void ClickIn(const XWindow& window, int dx, int dy) {
     ClickAt(window.rect.x + dx, window.rect.y + dy);
+}
+
+bool FocusWindow(const std::string& id, std::chrono::seconds timeout) {
+    return WaitUntil(
+        [&] {
+            if (!Property("root", "_NET_SUPPORTING_WM_CHECK").empty())
+                Xdotool("windowactivate " + id);
+            Xdotool("windowfocus " + id);
+            Sleep(100);
+            std::string focus = Output("xdotool getwindowfocus 2>/dev/null");
+            focus = focus.substr(0, focus.find('\n'));
+            return focus == id;
+        },
+        timeout);
 }
 
 } // namespace vlmtest

@@ -158,5 +158,8 @@ std::string DescribeWindows(pid_t pid);
 void ClickAt(int x, int y);
 // Clicks at that point of the window's client area.
 void ClickIn(const XWindow& window, int dx, int dy);
+// Gives the window the keyboard focus (through the window manager when one
+// runs) and waits until the X server reports it there.
+bool FocusWindow(const std::string& id, std::chrono::seconds timeout = std::chrono::seconds(10));
 
 } // namespace vlmtest

@@ -28,7 +28,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
-    // The process id while it runs (-1 once it has been waited for).
+    // The process id while it runs (-1 before it started or after it ended).
     int Pid() const { return m_pid; }
     // True while the program runs.
     bool Running();
