@@ -368,7 +368,14 @@ void CPanelDlg::HandleCaptureLost(wxMouseCaptureLostEvent&) {
 
 namespace {
 
-const wxWindow* MainWindowOf(const wxWindow* panel);
+// The program's main window, owner or not: the album viewer's panels have
+// none and still go through its accelerators.
+CMainFrame* AcceleratorWindowOf(const wxWindow* panel) {
+    wxWindow* main = panel->GetParent();
+    if (!main && wxTheApp)
+        main = wxTheApp->GetTopWindow();
+    return dynamic_cast<CMainFrame*>(main);
+}
 
 } // namespace
 
@@ -391,7 +398,7 @@ void CPanelDlg::TakeKeyboardFocus() {
 bool CPanelDlg::RouteAccelerator(const wxKeyEvent& event) {
     if (IsModal())
         return false;
-    auto* frame = dynamic_cast<CMainFrame*>(const_cast<wxWindow*>(MainWindowOf(this)));
+    CMainFrame* frame = AcceleratorWindowOf(this);
     return frame && frame->RouteAccelerator(event);
 }
 
