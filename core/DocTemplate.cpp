@@ -4,13 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include <wx/msgdlg.h>
-
 #include "core/MainFrame.h"
 #include "core/ProgramInfo.h"
 #include "core/VoskDoc.h"
 #include "core/VoskView.h"
 #include "platform/DataPath.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -24,8 +23,8 @@ void ShowOpenFailed() {
         g_message(CSingleDocTemplate::kOpenFailedMessage);
         return;
     }
-    wxMessageBox(CSingleDocTemplate::kOpenFailedMessage, wxString::FromUTF8(GetProgram().title),
-                 wxOK | wxICON_EXCLAMATION);
+    platform::ShowMessageBox(CSingleDocTemplate::kOpenFailedMessage,
+                             wxString::FromUTF8(GetProgram().title), wxOK | wxICON_EXCLAMATION);
 }
 
 } // namespace

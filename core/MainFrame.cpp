@@ -7,7 +7,6 @@
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -22,6 +21,7 @@
 #include "core/VoskDoc.h"
 #include "media/DataFolder.h"
 #include "platform/DataPath.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
@@ -411,6 +411,22 @@ bool CMainFrame::TranslateMenuEvent(wxEvent& event) {
     return true;
 }
 
+bool CMainFrame::RouteAccelerator(const wxKeyEvent& key) {
+    const int command = res::FindAcceleratorCommand(key.ControlDown(), key.ShiftDown(),
+                                                    key.AltDown(), key.GetKeyCode());
+    if (command == 0)
+        return false;
+    wxUpdateUIEvent update(command);
+    update.SetEventObject(this);
+    ProcessWindowEvent(update);
+    if (update.GetSetEnabled() && !update.GetEnabled())
+        return true;
+    wxCommandEvent run(wxEVT_MENU, command);
+    run.SetEventObject(this);
+    ProcessWindowEvent(run);
+    return true;
+}
+
 bool CMainFrame::TryBefore(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     if ((type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && TranslateMenuEvent(event))
@@ -706,7 +722,8 @@ void CMainFrame::OnHtmlHelp(wxCommandEvent&) {
     if (HelpMessageHook())
         HelpMessageHook()(message);
     else
-        wxMessageBox(Utf8(message), Utf8(GetProgram().title), wxOK | wxICON_EXCLAMATION, this);
+        platform::ShowMessageBox(Utf8(message), Utf8(GetProgram().title), wxOK | wxICON_EXCLAMATION,
+                                 this);
 }
 
 void CMainFrame::OnUpdateHtmlHelp(wxUpdateUIEvent& event) {

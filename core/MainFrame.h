@@ -85,6 +85,12 @@ public:
     // null): the view first, then the document.
     void SetCommandTargets(wxEvtHandler* view, wxEvtHandler* document);
 
+    // A key typed into another window of the program (a panel) goes through
+    // the frame's accelerators first, as a key typed into the frame does: if
+    // it is one of them, its command runs unless its update handler disables
+    // it, and the result is true.
+    bool RouteAccelerator(const wxKeyEvent& key);
+
     // The height that the visible, docked bars take.
     int GetBarsHeight() const;
     // Applies the size limits after a change of the bars and pulls the window

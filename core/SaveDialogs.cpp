@@ -4,10 +4,11 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <climits>
+
+#include "platform/MessageBox.h"
 
 namespace docio {
 namespace {
@@ -77,8 +78,8 @@ bool DesktopReplaceQuestion(const std::string& path) {
     if (!wxTheApp)
         return true; // no one to ask: the save goes ahead as chosen
     const wxString text = wxString::FromUTF8(path) + " already exists.\nDo you want to replace it?";
-    return wxMessageBox(text, wxTheApp->GetAppDisplayName(), wxYES_NO | wxICON_EXCLAMATION,
-                        MainWindow()) == wxYES;
+    return platform::ShowMessageBox(text, wxTheApp->GetAppDisplayName(),
+                                    wxYES_NO | wxICON_EXCLAMATION, MainWindow()) == wxYES;
 }
 
 // The path with "." + extension added when its file name has none.
@@ -91,7 +92,8 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 
 void DesktopMessage(const std::string& text) {
     if (wxTheApp)
-        wxMessageBox(wxString::FromUTF8(text), wxTheApp->GetAppDisplayName(), wxOK, MainWindow());
+        platform::ShowMessageBox(wxString::FromUTF8(text), wxTheApp->GetAppDisplayName(), wxOK,
+                                 MainWindow());
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
-#include <wx/msgdlg.h>
 
 #include "core/AboutDlg.h"
 #include "core/CgRecord.h"
@@ -22,6 +21,7 @@
 #include "media/DataFolder.h"
 #include "panels/UserNameDlg.h"
 #include "platform/DataPath.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
@@ -71,16 +71,17 @@ Answer DesktopMessage(const std::string& text, Box box) {
     const wxString caption = wxString::FromUTF8(GetProgram().title);
     switch (box) {
     case Box::Ok:
-        wxMessageBox(message, caption, wxOK | wxICON_EXCLAMATION);
+        platform::ShowMessageBox(message, caption, wxOK | wxICON_EXCLAMATION);
         return Answer::Ok;
     case Box::YesNo:
-        return wxMessageBox(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES ? Answer::Yes
-                                                                                   : Answer::No;
-    case Box::RetryCancel: {
-        wxMessageDialog dialog(nullptr, message, kDiscPromptCaption, wxYES_NO | wxICON_EXCLAMATION);
-        dialog.SetYesNoLabels("&Retry", "Cancel");
-        return dialog.ShowModal() == wxID_YES ? Answer::Retry : Answer::Cancel;
-    }
+        return platform::ShowMessageBox(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES
+                   ? Answer::Yes
+                   : Answer::No;
+    case Box::RetryCancel:
+        return platform::ShowMessageBox(message, kDiscPromptCaption, wxYES_NO | wxICON_EXCLAMATION,
+                                        nullptr, "&Retry", "Cancel") == wxYES
+                   ? Answer::Retry
+                   : Answer::Cancel;
     }
     return Answer::Cancel;
 }
@@ -258,17 +259,15 @@ private:
     CSingleDocTemplate& m_template;
 };
 
-// A request to end (logout, kill) closes the main window like its close box,
-// so the settings are written back. Before the main window exists nothing is
-// kept yet and the program simply ends. Installed before anything else takes
-// the signals, it also keeps the sound library from swallowing them.
+// The last request to end (logout, kill) that arrived; 0 for none.
+volatile std::sig_atomic_t g_nTerminateSignal = 0;
+
+// wxWidgets calls this from its event loop, not from the signal itself. It
+// only notes the request: the idle handler ends what runs (see
+// CVoskApp::ContinueTermination). Installed before anything else takes the
+// signals, it also keeps the sound library from swallowing them.
 void OnTerminateSignal(int signal) {
-    auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
-    if (!frame)
-        std::_Exit(128 + signal);
-    frame->Close(true);
-    // The closed window is deleted in idle time, which nothing else may
-    // bring about in a program without idle work.
+    g_nTerminateSignal = signal;
     wxWakeUpIdle();
 }
 
@@ -321,6 +320,8 @@ bool CVoskApp::InitInstance() {
     platform::SetRegistryKey("Kestrin");
     const CProgramInfo& program = GetProgram();
     platform::SetProfileAppName(program.title);
+    // The caption of every message box that the program shows later.
+    SetAppDisplayName(wxString::FromUTF8(program.title));
     m_pTemplate = std::make_unique<CSingleDocTemplate>();
     m_pTemplate->GetRecentFiles().ReadList();
 
@@ -511,11 +512,36 @@ void CVoskApp::AcceptDroppedFiles() {
         view->SetDropTarget(new CDropTarget(*m_pTemplate));
 }
 
-bool CVoskApp::GameLoopMayRun() const {
+bool CVoskApp::InNestedLoop() const {
     const wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    if (active && active != GetMainLoop())
-        return false;
-    return !(m_pTemplate && m_pTemplate->IsMenuOpen());
+    return (active && active != GetMainLoop()) || m_modalDialogs.Running() > 0;
+}
+
+bool CVoskApp::GameLoopMayRun() const {
+    return !InNestedLoop() && !(m_pTemplate && m_pTemplate->IsMenuOpen());
+}
+
+void CVoskApp::ContinueTermination() {
+    // No dialog may open from here on; those that run end one at a time,
+    // innermost first, each returning to the code that opened it.
+    m_modalDialogs.RefuseNew();
+    if (m_modalDialogs.EndInnermost() || InNestedLoop()) {
+        m_wakeTimer.StartOnce(kSuspendedPollMs);
+        return;
+    }
+    CMainFrame* frame = m_pTemplate ? m_pTemplate->GetFrame() : nullptr;
+    // Before the main window exists nothing is kept yet: the program simply
+    // ends.
+    if (!frame)
+        std::_Exit(128 + g_nTerminateSignal);
+    // Closed like its close box, so that the settings are written back. The
+    // closed window is deleted in idle time, which nothing else may bring
+    // about in a program without idle work.
+    if (!m_bClosingForSignal) {
+        m_bClosingForSignal = true;
+        frame->Close(true);
+    }
+    wxWakeUpIdle();
 }
 
 bool CVoskApp::OnIdle(long count) {
@@ -533,6 +559,10 @@ bool CVoskApp::OnIdle(long count) {
 void CVoskApp::OnIdleEvent(wxIdleEvent& event) {
     event.Skip();
     platform::RegWritePending(); // changes a busy store did not take, tried now and then
+    if (g_nTerminateSignal != 0) {
+        ContinueTermination();
+        return;
+    }
     if (!GetProgram().hasIdleWork)
         return; // nothing runs in idle time: the loop just waits for events
     if (!GameLoopMayRun()) {

@@ -20,6 +20,7 @@
 
 #include "core/DocTemplate.h"
 #include "platform/InstanceLock.h"
+#include "platform/ModalDialogs.h"
 
 namespace startup {
 
@@ -162,8 +163,14 @@ private:
     void RegisterShellFileTypes();
     // Installs the desktop entry that lists the program in the desktop's menu.
     void InstallMenuEntry();
+    // True while a loop other than the main loop runs: a modal dialog, a
+    // message box, a file chooser.
+    bool InNestedLoop() const;
     // The game loop runs only in the main loop and while no menu is open.
     bool GameLoopMayRun() const;
+    // One step of ending the program after a request to end: the modal
+    // dialogs first, then the main window as its close box closes it.
+    void ContinueTermination();
 
     std::unique_ptr<platform::NamedMutex> m_hMutex;
     std::unique_ptr<CSingleDocTemplate> m_pTemplate;
@@ -171,4 +178,6 @@ private:
     long m_nIdleCount = 0;
     uint32_t m_nIdleSleep = 0;
     wxTimer m_wakeTimer; // ends a sleep of the game loop
+    platform::ModalDialogs m_modalDialogs;
+    bool m_bClosingForSignal = false;
 };

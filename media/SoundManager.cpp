@@ -1,7 +1,6 @@
 #include "media/SoundManager.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +11,7 @@
 
 #include "media/File.h"
 #include "media/Loaders.h"
+#include "platform/MessageBox.h"
 
 const char* const kSoundMsgOutOfMemory =
     "It couldn't be making of DirectSound object by Memory's shortage.";
@@ -30,7 +30,7 @@ using platform::SoundError;
 
 void ShowInMessageBox(const std::string& text) {
     const wxString title = wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString();
-    wxMessageBox(wxString::FromUTF8(text.c_str()), title, wxOK);
+    platform::ShowMessageBox(wxString::FromUTF8(text.c_str()), title, wxOK);
 }
 
 SoundMessageHandler& MessageHandler() {

@@ -44,7 +44,7 @@ extern const char* const kSoundMsgBuffer;
 // True once a device message has been shown in this run.
 extern bool g_bSoundErrorShown;
 
-// Shows a message box with an OK button (wxMessageBox). Tests replace it;
+// Shows a message box with an OK button (platform/MessageBox.h). Tests replace it;
 // the previous handler is returned.
 using SoundMessageHandler = std::function<void(const std::string& text)>;
 SoundMessageHandler SetSoundMessageHandler(SoundMessageHandler handler);

@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 
+#include "core/MainFrame.h"
 #include "core/script/ScenarioTrace.h"
 #include "media/DataFolder.h"
 #include "media/Loaders.h"
@@ -219,6 +220,7 @@ void CPanelDlg::BindEvents() {
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLButtonUp(e.GetPosition()); });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPanelDlg::HandleCaptureLost, this);
     Bind(wxEVT_CHAR_HOOK, &CPanelDlg::HandleCharHook, this);
+    Bind(wxEVT_ACTIVATE, &CPanelDlg::HandleActivate, this);
     Bind(wxEVT_CLOSE_WINDOW, &CPanelDlg::HandleClose, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
@@ -367,7 +369,45 @@ void CPanelDlg::HandleCaptureLost(wxMouseCaptureLostEvent&) {
 
 // ----- keys and the close box
 
+namespace {
+
+// The program's main window, owner or not: the album viewer's panels have
+// none and still go through its accelerators.
+CMainFrame* AcceleratorWindowOf(const wxWindow* panel) {
+    wxWindow* main = panel->GetParent();
+    if (!main && wxTheApp)
+        main = wxTheApp->GetTopWindow();
+    return dynamic_cast<CMainFrame*>(main);
+}
+
+} // namespace
+
+void CPanelDlg::HandleActivate(wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive())
+        TakeKeyboardFocus();
+}
+
+void CPanelDlg::TakeKeyboardFocus() {
+    // GTK hands a window's keys to its focused widget; a panel draws all it
+    // shows itself, so without a control of its own it takes the focus.
+    for (const wxWindow* child : GetChildren())
+        if (child->AcceptsFocus())
+            return;
+    SetCanFocus(true);
+    SetFocus();
+}
+
+bool CPanelDlg::RouteAccelerator(const wxKeyEvent& event) {
+    if (IsModal())
+        return false;
+    CMainFrame* frame = AcceleratorWindowOf(this);
+    return frame && frame->RouteAccelerator(event);
+}
+
 void CPanelDlg::HandleCharHook(wxKeyEvent& event) {
+    if (RouteAccelerator(event))
+        return;
     switch (event.GetKeyCode()) {
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:

@@ -184,6 +184,13 @@ private:
     void OnCreateWindow();
     void OnDestroyWindow();
     void HandleCharHook(wxKeyEvent& event);
+    // A key typed into a modeless panel goes through the main window's
+    // accelerators first; true when it was one of them.
+    bool RouteAccelerator(const wxKeyEvent& event);
+    void HandleActivate(wxActivateEvent& event);
+    // Gives the keyboard focus to the panel's own window when it has no
+    // control that takes it, so that its keys reach it.
+    void TakeKeyboardFocus();
     void HandleClose(wxCloseEvent& event);
     void HandleCaptureLost(wxMouseCaptureLostEvent& event);
     // Checks the client size of a window on screen and sets it again when the

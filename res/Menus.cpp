@@ -107,4 +107,11 @@ std::span<const Accelerator> MainAccelerators() {
     return kAccelerators;
 }
 
+int FindAcceleratorCommand(bool ctrl, bool shift, bool alt, int key) {
+    for (const Accelerator& a : kAccelerators)
+        if (a.ctrl == ctrl && a.shift == shift && a.alt == alt && a.key == key)
+            return a.command;
+    return 0;
+}
+
 } // namespace res

@@ -97,5 +97,8 @@ struct Accelerator {
 
 // Accelerator table 128.
 std::span<const Accelerator> MainAccelerators();
+// The command of the accelerator for exactly these modifiers and key (the
+// wxWidgets key code: upper-case letters); 0 for none.
+int FindAcceleratorCommand(bool ctrl, bool shift, bool alt, int key);
 
 } // namespace res

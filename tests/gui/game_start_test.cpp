@@ -2,10 +2,12 @@
 // fixture data folder (found as the game disc) in a fresh HOME, shows the
 // name dialog, then the main window with the title, runs the slideshow on an
 // injected clock, refuses a second instance and writes its settings at exit.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,6 +28,7 @@
 #include "core/VoskView.h"
 #include "media/ArchiveWriter.h"
 #include "media/DataFolder.h"
+#include "panels/GuidePanel.h"
 #include "panels/UserNameDlg.h"
 #include "platform/InstanceLock.h"
 #include "platform/Profile.h"
@@ -279,6 +282,57 @@ TEST_F(GameStart, NameDialogThenTitleThenSlideshowAndSettingsAtExit) {
     // The save-file type is known to the desktop.
     EXPECT_TRUE(fs::exists(home.DataHome() / "applications" / "velmora-vosk.desktop"));
     EXPECT_TRUE(fs::exists(home.DataHome() / "mime" / "packages" / "VLM-Doc.xml"));
+}
+
+// The fixture's script archive is empty, so the guide's object text is
+// missing: "no file" comes once, captioned with the program's title, and the
+// game loop (here the title slideshow on its injected clock) stays still
+// while the box is up, then goes on where it was.
+TEST_F(GameStart, MissingGuideTextShowsOneBoxTitledByTheProgramWhileTheGameWaits) {
+    wxTimer nameCloser;
+    nameCloser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (CUserNameDlg* dialog = FindNameDialog(); dialog && dialog->IsShown()) {
+            nameCloser.Stop();
+            dialog->GetLeftBox()->SetValue("Anna");
+            dialog->GetRightBox()->SetValue("Smith");
+            dialog->OnOK();
+        }
+    });
+    nameCloser.Start(50);
+    ASSERT_TRUE(app->InitInstance());
+    Pump(300);
+    ASSERT_NE(g_pDoc->m_pTitle, nullptr);
+    g_pDoc->CreatePanels();
+    ASSERT_NE(g_pDoc->m_pGuidePanel, nullptr);
+
+    std::vector<std::string> boxes;
+    int stepBehindTheBox = -1;
+    wxTimer boxWatcher;
+    boxWatcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxDialog*>(window);
+            if (!box || !box->IsModal() || box->GetTitle().empty())
+                continue;
+            if (std::find(boxes.begin(), boxes.end(), box->GetTitle().utf8_string()) != boxes.end())
+                continue;
+            boxes.push_back(box->GetTitle().utf8_string());
+            // Long past the slideshow's first step, with idle passes inside
+            // the box's loop.
+            now += 20000;
+            Pump(300);
+            stepBehindTheBox = g_pDoc->m_pTitle->GetStep();
+            box->EndModal(wxID_OK);
+        }
+    });
+    boxWatcher.Start(50);
+    g_pDoc->m_pGuidePanel->ShowObject("OBJCG000.bmp");
+    boxWatcher.Stop();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Velmora"});
+    EXPECT_EQ(stepBehindTheBox, 0) << "the slideshow stepped behind the box";
+    Pump(300);
+    EXPECT_EQ(g_pDoc->m_pTitle->GetStep(), 1) << "the slideshow did not go on after the box";
+    app->GetDocTemplate()->GetFrame()->Close();
+    Pump(200);
 }
 
 TEST_F(GameStart, CancelledNameDialogEndsBeforeAnyMainWindow) {

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
@@ -80,6 +82,64 @@ TEST(TextFonts, EveryFaceFitsTheSixPixelCell) {
         plain.SetUnderlined(false);
         EXPECT_LE(MeasureWidestInk(plain), kTextCellWidth);
         EXPECT_GE(MeasureWidestInk(plain), 3); // the measure sees real glyphs
+    }
+}
+
+// The lowest row that a character darkens clearly (by 95 of 255 or more) when drawn at the top
+// of a white bitmap; -1 when it darkens none.
+int LowestDarkRow(const wxFont& font, const char* text) {
+    wxBitmap bitmap(48, 48, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(font);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(text, 8, 8);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int lowest = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) <= 160)
+                lowest = y;
+    return lowest;
+}
+
+TEST(TextFonts, FullStopAndCommaDrawApartAtEverySizeThePanelsUse) {
+    // The faces and heights the panels and dialogs ask for, with and without
+    // a Japanese font: the text font, its italic twin, the user-name
+    // dialog's larger and smaller fonts, the 14-pixel Japanese lines and the
+    // guide's bold title.
+    struct Case {
+        const char* face;
+        int charSet;
+        int height;
+        TextFontStyle style;
+    } const cases[] = {
+        {"MS Gothic", 128, 12, {}},
+        {"MS Gothic", 128, 12, {400, true, false}},
+        {"MS Gothic", 128, 10, {}},
+        {"MS Gothic", 128, 14, {}},
+        {"MS Gothic", 128, 16, {700, false, false}},
+        {"Courie", 0, 14, {}},
+        {"Courie", 0, 14, {400, true, false}},
+        {"Courie", 0, 12, {}},
+        {"Courie", 0, 16, {}},
+        {"Courie", 0, 16, {700, false, false}},
+    };
+    for (const Case& c : cases) {
+        const wxFont font = CreateTextFont(c.face, c.charSet, c.height, c.style);
+        SCOPED_TRACE(testing::Message()
+                     << c.face << " " << c.height << " italic " << c.style.italic << " weight "
+                     << c.style.weight << ": " << font.GetFaceName().utf8_string() << " "
+                     << font.GetPixelSize().GetHeight() << " px");
+        // "x" and "n" stand on the baseline; a full stop may not go below
+        // it, a comma must.
+        const int baseline = std::max(LowestDarkRow(font, "x"), LowestDarkRow(font, "n"));
+        ASSERT_GE(baseline, 0);
+        EXPECT_LE(LowestDarkRow(font, "."), baseline);
+        EXPECT_GT(LowestDarkRow(font, ","), baseline);
     }
 }
 

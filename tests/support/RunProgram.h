@@ -16,11 +16,13 @@ int RunProgram(std::vector<std::string> args, const std::filesystem::path& stdou
                const std::filesystem::path& stderrFile = {});
 
 // A program started in the background with the current environment, its
-// output thrown away; ended with SIGTERM (and waited for) when the object
-// goes, unless it has ended before.
+// output thrown away (its standard error written to stderrFile when one is
+// given); ended with SIGTERM (and waited for) when the object goes, unless it
+// has ended before.
 class ChildProcess {
 public:
-    explicit ChildProcess(std::vector<std::string> args);
+    explicit ChildProcess(std::vector<std::string> args,
+                          const std::filesystem::path& stderrFile = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -30,6 +32,9 @@ public:
     int Pid() const { return m_pid; }
     // True while the program runs.
     bool Running();
+    // The exit status once Running() has seen the end, -1 when it did not
+    // exit normally (or still runs).
+    int ExitStatus() const { return m_status; }
     // Sends SIGTERM and waits; the exit status, or -1 when it did not exit
     // normally.
     int Terminate();
