@@ -13,6 +13,7 @@
 #include "tests/gui/GuiTestEnv.h"
 #include "tests/gui/PanelFixture.h"
 #include "tests/gui/SyntheticInput.h"
+#include "tests/gui/TextReference.h"
 
 namespace vlmtest {
 
@@ -110,5 +111,34 @@ void ExpectEveryOpenCentresOverMain(Open open, const wxPoint& toggle, const wxSi
     main->Destroy();
     Pump(10);
 }
+
+// An English choice as it should be drawn: one 6-pixel cell a character,
+// [spanStart, spanEnd) italic.
+struct DrawnChoice {
+    std::string text;
+    int spanStart = -1;
+    int spanEnd = -1;
+};
+
+// Where a choice panel draws its three English rows: each centred on centreX,
+// row k at firstY + pitch * k; the pressed row one pixel right and down.
+struct ChoiceRowPlaces {
+    int centreX;
+    int firstY;
+    int pitch;
+
+    std::vector<RefGlyph> Row(int row, const DrawnChoice& drawn, bool pressed = false) const {
+        const int length = static_cast<int>(drawn.text.size());
+        const int offset = pressed ? 1 : 0;
+        return CellLine(drawn.text, {centreX - 3 * length + offset, firstY + pitch * row + offset},
+                        drawn.spanStart, drawn.spanEnd);
+    }
+    std::vector<RefGlyph> All(const DrawnChoice (&rows)[3]) const {
+        std::vector<RefGlyph> glyphs;
+        for (int row = 0; row < 3; ++row)
+            Append(glyphs, Row(row, rows[row]));
+        return glyphs;
+    }
+};
 
 } // namespace vlmtest

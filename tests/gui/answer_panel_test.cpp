@@ -44,26 +44,9 @@ std::string SixFields(const std::string& e0, const std::string& e1, const std::s
            kColon + e1 + kColon + e2 + kColon;
 }
 
-// How row k's English answer should look: its characters as drawn, one
-// 6-pixel cell each, centred on x 175 at y 23 + 23k, [spanStart, spanEnd)
-// italic; pressed one pixel right and down.
-struct DrawnRow {
-    std::string text;
-    int spanStart = -1;
-    int spanEnd = -1;
-};
-std::vector<vlmtest::RefGlyph> RowGlyphs(int row, const DrawnRow& drawn, bool pressed = false) {
-    const int length = static_cast<int>(drawn.text.size());
-    const int offset = pressed ? 1 : 0;
-    return vlmtest::CellLine(drawn.text, {175 - 3 * length + offset, 23 + 23 * row + offset},
-                             drawn.spanStart, drawn.spanEnd);
-}
-std::vector<vlmtest::RefGlyph> AllRowGlyphs(const DrawnRow (&rows)[3]) {
-    std::vector<vlmtest::RefGlyph> glyphs;
-    for (int row = 0; row < 3; ++row)
-        vlmtest::Append(glyphs, RowGlyphs(row, rows[row]));
-    return glyphs;
-}
+// Row k's English text: centred on x 175 at y 23 + 23k.
+using DrawnRow = vlmtest::DrawnChoice;
+const vlmtest::ChoiceRowPlaces kRowPlaces{175, 23, 23};
 
 // The rows of the collapsed background, restored after a press.
 const wxRect kRows(19, 19, 320, 66);
@@ -173,7 +156,8 @@ TEST_F(AnswerPanelTest, SpanIsItalicWithoutParenthesesAndCentredOnDrawnCharacter
     };
     for (const auto& c : cases) {
         m_panel->SetChoices(SixFields(c.answers[0], c.answers[1], c.answers[2]));
-        EXPECT_TRUE(vlmtest::ShowsText(Back(), kRows, kCollapsed, AllRowGlyphs(c.drawn), *wxBLACK))
+        EXPECT_TRUE(
+            vlmtest::ShowsText(Back(), kRows, kCollapsed, kRowPlaces.All(c.drawn), *wxBLACK))
             << c.answers[0] << " / " << c.answers[1] << " / " << c.answers[2];
     }
 }
@@ -229,7 +213,7 @@ TEST_F(AnswerPanelTest, PressedRowShowsRedTextOnePixelOffAndReleaseElsewhereChoo
         const wxRect pressedImage(22, 19 + 23 * row, 309, 20);
         const wxImage pressed = Back();
         EXPECT_TRUE(vlmtest::ShowsText(pressed, pressedImage, kPressedRow[row],
-                                       RowGlyphs(row, drawn[row], true), kRed))
+                                       kRowPlaces.Row(row, drawn[row], true), kRed))
             << "row " << row;
         EXPECT_NE(PixelAt(pressed, 21, 19 + 23 * row), kPressedRow[row]) << row;
         EXPECT_NE(PixelAt(pressed, 331, 38 + 23 * row), kPressedRow[row]) << row;
@@ -237,7 +221,7 @@ TEST_F(AnswerPanelTest, PressedRowShowsRedTextOnePixelOffAndReleaseElsewhereChoo
         vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 100});
         EXPECT_FALSE(m_panel->HasAnswer());
         EXPECT_EQ(m_panel->GetPressedNumber(), 0);
-        EXPECT_TRUE(vlmtest::ShowsText(Back(), kRows, kCollapsed, AllRowGlyphs(drawn), *wxBLACK))
+        EXPECT_TRUE(vlmtest::ShowsText(Back(), kRows, kCollapsed, kRowPlaces.All(drawn), *wxBLACK))
             << "row " << row;
     }
     // A press outside every row and a release over one does nothing.
@@ -288,8 +272,8 @@ TEST_F(AnswerPanelTest, ExtensionOpensWithJapaneseAnswersAndCloses) {
         vlmtest::CentredIn("いいえ", wxRect(wxPoint(23, 138), wxPoint(328, 152))),
         vlmtest::CentredIn("たぶん", wxRect(wxPoint(23, 161), wxPoint(328, 176)))};
     EXPECT_TRUE(vlmtest::ShowsText(back, {0, 108, 350, 86}, kExpanded, japanese, kNavy));
-    EXPECT_TRUE(
-        vlmtest::ShowsText(back, {0, 0, 350, 108}, kExpanded, AllRowGlyphs(kYesNoMaybe), *wxBLACK));
+    EXPECT_TRUE(vlmtest::ShowsText(back, {0, 0, 350, 108}, kExpanded, kRowPlaces.All(kYesNoMaybe),
+                                   *wxBLACK));
 
     Click(m_panel.panel, {37, 106});
     EXPECT_FALSE(m_panel->IsExpanded());
@@ -306,8 +290,8 @@ TEST_F(AnswerPanelTest, ExtensionOpensWithJapaneseAnswersAndCloses) {
     EXPECT_FALSE(m_panel->IsExpanded());
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(350, 113));
     EXPECT_EQ(PixelAt(Back(), 25, 94), kCollapsed);
-    EXPECT_TRUE(vlmtest::ShowsText(Back(), {0, 0, 350, 113}, kCollapsed, AllRowGlyphs(kYesNoMaybe),
-                                   *wxBLACK));
+    EXPECT_TRUE(vlmtest::ShowsText(Back(), {0, 0, 350, 113}, kCollapsed,
+                                   kRowPlaces.All(kYesNoMaybe), *wxBLACK));
 
     // Every SetChoices starts closed.
     m_doc->m_settings.m_bJap = true;

@@ -55,26 +55,9 @@ const std::pair<wxPoint, wxPoint> kRowRects[3] = {
     {{22, 137}, {281, 155}}, {{22, 160}, {281, 179}}, {{22, 184}, {281, 203}}};
 const std::pair<wxPoint, wxPoint> kToggleRect = {{22, 214}, {32, 224}};
 
-// How row k's English topic should look: its characters as drawn, one
-// 6-pixel cell each, centred on x 152 at y 139 + 24k, [spanStart, spanEnd)
-// italic; pressed one pixel right and down.
-struct DrawnRow {
-    std::string text;
-    int spanStart = -1;
-    int spanEnd = -1;
-};
-std::vector<vlmtest::RefGlyph> RowGlyphs(int row, const DrawnRow& drawn, bool pressed = false) {
-    const int length = static_cast<int>(drawn.text.size());
-    const int offset = pressed ? 1 : 0;
-    return vlmtest::CellLine(drawn.text, {152 - 3 * length + offset, 139 + 24 * row + offset},
-                             drawn.spanStart, drawn.spanEnd);
-}
-std::vector<vlmtest::RefGlyph> AllRowGlyphs(const DrawnRow (&rows)[3]) {
-    std::vector<vlmtest::RefGlyph> glyphs;
-    for (int row = 0; row < 3; ++row)
-        vlmtest::Append(glyphs, RowGlyphs(row, rows[row]));
-    return glyphs;
-}
+// Row k's English text: centred on x 152 at y 139 + 24k.
+using DrawnRow = vlmtest::DrawnChoice;
+const vlmtest::ChoiceRowPlaces kRowPlaces{152, 139, 24};
 const DrawnRow kWeatherFilmsMusic[3] = {{"Weather"}, {"Films"}, {"Music"}};
 
 class TopicPanelTest : public ::testing::Test {
@@ -131,7 +114,7 @@ TEST_F(TopicPanelTest, TopicIsCentredOnDrawnCharactersWithItalicSpanAndPressedIn
     // parentheses, in italics.
     const DrawnRow drawn[3] = {{"MMMMMMMMMM"}, {"MMMMMMMMMM", 0, 4}, {"xyz", 1, 2}};
     m_panel->Open(SixFields("MMMMMMMMMM", "(MMMM)MMMMMM", "x(y)z"));
-    EXPECT_TRUE(vlmtest::ShowsText(Back(), kRowsRect, kRows, AllRowGlyphs(drawn), *wxBLACK));
+    EXPECT_TRUE(vlmtest::ShowsText(Back(), kRowsRect, kRows, kRowPlaces.All(drawn), *wxBLACK));
     for (int row = 0; row < 3; ++row) {
         vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_DOWN, {100, 165 + 24 * (row - 1)});
         ASSERT_EQ(m_panel->GetPressedNumber(), row + 1);
@@ -140,14 +123,14 @@ TEST_F(TopicPanelTest, TopicIsCentredOnDrawnCharactersWithItalicSpanAndPressedIn
         const wxRect pressedImage(22, 136 + 24 * row, 260, 20);
         const wxImage pressed = Back();
         EXPECT_TRUE(vlmtest::ShowsText(pressed, pressedImage, kPressedRow[row],
-                                       RowGlyphs(row, drawn[row], true), kPressedBlue))
+                                       kRowPlaces.Row(row, drawn[row], true), kPressedBlue))
             << "row " << row;
         EXPECT_EQ(PixelAt(pressed, 21, 136 + 24 * row), kCollapsed);
         EXPECT_EQ(PixelAt(pressed, 282, 155 + 24 * row), kCollapsed);
         // Released elsewhere: no result, rows back to their background and black.
         vlmtest::SendMouse(m_panel.panel, wxEVT_LEFT_UP, {100, 30});
         EXPECT_FALSE(m_panel->HasResult());
-        EXPECT_TRUE(vlmtest::ShowsText(Back(), kRowsRect, kRows, AllRowGlyphs(drawn), *wxBLACK));
+        EXPECT_TRUE(vlmtest::ShowsText(Back(), kRowsRect, kRows, kRowPlaces.All(drawn), *wxBLACK));
     }
 }
 
@@ -189,7 +172,7 @@ TEST_F(TopicPanelTest, ToggleOpensOnlyOnAClickOfItsOwnWhileTranslationIsOn) {
         vlmtest::CentredIn("音楽", wxRect(wxPoint(22, 293), wxPoint(269, 306)))};
     EXPECT_TRUE(vlmtest::ShowsText(back, {0, 204, 304, 126}, kExtension, japanese, kNavy));
     EXPECT_TRUE(
-        vlmtest::ShowsText(back, kRowsRect, kRows, AllRowGlyphs(kWeatherFilmsMusic), *wxBLACK));
+        vlmtest::ShowsText(back, kRowsRect, kRows, kRowPlaces.All(kWeatherFilmsMusic), *wxBLACK));
 
     Click(m_panel.panel, {25, 217});
     EXPECT_FALSE(m_panel->IsExpanded());
@@ -204,7 +187,7 @@ TEST_F(TopicPanelTest, ToggleOpensOnlyOnAClickOfItsOwnWhileTranslationIsOn) {
     EXPECT_EQ(m_panel->GetClientSize(), wxSize(304, 239));
     EXPECT_EQ(PixelAt(Back(), 22, 214), kCollapsed);
     EXPECT_TRUE(
-        vlmtest::ShowsText(Back(), kRowsRect, kRows, AllRowGlyphs(kWeatherFilmsMusic), *wxBLACK));
+        vlmtest::ShowsText(Back(), kRowsRect, kRows, kRowPlaces.All(kWeatherFilmsMusic), *wxBLACK));
 }
 
 TEST_F(TopicPanelTest, SecondPressOfADoubleClickIsNoPress) {
