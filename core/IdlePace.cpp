@@ -35,7 +35,7 @@ void AllTold() {
     g_pass.allTold = true;
 }
 
-void BeginPass(uint32_t /*now*/) { // nothing of the last pass is kept
+void BeginPass() { // nothing of the last pass is kept
     g_pass = Pass{};
 }
 

@@ -42,9 +42,9 @@ void Moving(uint32_t lastFrame);
 void DueAt(uint32_t tick);
 void AllTold();
 
-// For the application's idle handler: starts a pass at tick `now`, forgetting
+// For the application's idle handler: starts a pass, forgetting
 // what the last one asked...
-void BeginPass(uint32_t now);
+void BeginPass();
 // ...and ends it: the milliseconds the loop may sleep before the next pass
 // (0: the next pass at once).
 uint32_t EndPass(uint32_t now);

@@ -547,7 +547,7 @@ void CVoskApp::ContinueTermination() {
 bool CVoskApp::OnIdle(long count) {
     if (!GetProgram().hasIdleWork)
         return false;
-    idle::BeginPass(platform::GetTickCount());
+    idle::BeginPass();
     if (g_pView && g_pDoc) {
         g_pDoc->OnIdleStep(count);
         g_pView->OnIdleStep(count);

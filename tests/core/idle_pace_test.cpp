@@ -73,7 +73,7 @@ TEST(IdlePace, SleepFollowsWhatThePassAsked) {
     };
     for (const uint32_t start : {1000u, 0xFFFFFFF0u}) { // also across the wrap
         for (const Case& c : cases) {
-            idle::BeginPass(start);
+            idle::BeginPass();
             c.ask(start);
             EXPECT_EQ(idle::EndPass(start + c.elapsed), c.sleep) << c.what << " at " << start;
         }
@@ -81,11 +81,11 @@ TEST(IdlePace, SleepFollowsWhatThePassAsked) {
 }
 
 TEST(IdlePace, APassForgetsWhatTheLastOneAsked) {
-    idle::BeginPass(100);
+    idle::BeginPass();
     idle::Moving(100);
     idle::AllTold();
     EXPECT_EQ(idle::EndPass(100), idle::kFrameMs);
-    idle::BeginPass(100);
+    idle::BeginPass();
     EXPECT_EQ(idle::EndPass(100), idle::kPollMs);
 }
 

@@ -21,7 +21,7 @@ protected:
     // the loop may then sleep.
     uint32_t SleepAfterStep(int step) {
         doc.m_nStep = step;
-        idle::BeginPass(now);
+        idle::BeginPass();
         doc.StepScenario();
         return idle::EndPass(now);
     }

@@ -111,7 +111,7 @@ TEST_P(View, TransitionsArePacedAtTheDisplayRateAndEndAtTheirDuration) {
             std::vector<uint32_t> passes; // elapsed time of each pass
             while (view->IsBusy() && passes.size() < 1000) {
                 passes.push_back(now - start);
-                idle::BeginPass(now);
+                idle::BeginPass();
                 view->OnIdleStep(0);
                 idle::AllTold(); // as the title does
                 now += idle::EndPass(now) + late;

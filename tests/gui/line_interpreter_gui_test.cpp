@@ -275,7 +275,7 @@ TEST_F(InterpreterWithPanel, ADayStepReadingALineSleepsUntilTheNextCharacterOrBl
     m_doc->m_nMode = kModePlay;
     m_doc->m_nStep = scenario::kStepVisitRun;
     const auto sleepAfterStep = [this] {
-        idle::BeginPass(m_now);
+        idle::BeginPass();
         m_doc->StepScenario();
         return idle::EndPass(m_now);
     };

@@ -170,7 +170,7 @@ protected:
     // One pass of the game loop at the current tick that has told every
     // deadline it keeps: the milliseconds the loop may then sleep.
     template <class Step> uint32_t SleepAfter(Step step) {
-        idle::BeginPass(m_now);
+        idle::BeginPass();
         step();
         idle::AllTold();
         return idle::EndPass(m_now);
