@@ -49,8 +49,6 @@ constexpr int kMenuBarY = 12;
 constexpr int kMenuRowHeight = 25;
 
 // The name dialog's OK button (client coordinates).
-constexpr int kNameOkX = 165;
-constexpr int kNameOkY = 310;
 
 bool WaitForClientSize(const std::string& id, int width, int height) {
     return vlmtest::WaitUntil(
@@ -103,16 +101,8 @@ protected:
         return WaitForWindow([&] { return vlmtest::WindowNamed(Pid(), name); }, seconds(30));
     }
 
-    // Types the player's name into the start's dialog and confirms it.
     void EnterName(const XWindow& dialog) {
-        EXPECT_TRUE(vlmtest::FocusWindow(dialog.id)) << "the name dialog took no focus";
-        Xdotool("key ctrl+a BackSpace");
-        Xdotool("type Anna");
-        Xdotool("key Tab ctrl+a BackSpace");
-        Xdotool("type Smith");
-        // Its OK button; on a later start the dialog only shows the saved
-        // name, and a click confirms it.
-        ClickIn(dialog, kNameOkX, kNameOkY);
+        EXPECT_TRUE(vlmtest::EnterPlayerName(dialog)) << "the name dialog took no focus";
     }
 
     // New game from the main window's File menu, with the mouse.

@@ -28,8 +28,6 @@ using std::chrono::seconds;
 using vlmtest::WindowManager;
 using vlmtest::XWindow;
 
-constexpr int kNameDialogWidth = 410;
-
 // One run of the game (or the album viewer) in a fresh HOME on its own
 // desktop.
 class DesktopGame {
@@ -56,15 +54,8 @@ public:
     // Types the player's name into the first start's dialog.
     bool EnterName() {
         const auto dialog =
-            WaitFor([&] { return vlmtest::WindowOfWidth(m_pid, kNameDialogWidth, 6); });
-        if (!dialog)
-            return false;
-        Focus(*dialog);
-        vlmtest::Xdotool("type Anna");
-        vlmtest::Xdotool("key Tab");
-        vlmtest::Xdotool("type Smith");
-        vlmtest::Xdotool("key Return");
-        return true;
+            WaitFor([&] { return vlmtest::WindowOfWidth(m_pid, vlmtest::kNameDialogWidth, 6); });
+        return dialog && vlmtest::EnterPlayerName(*dialog);
     }
 
     // The main window: the widest window titled "Velmora" (message boxes

@@ -124,13 +124,9 @@ protected:
 
 TEST_F(RealGame, NewGameShowsThePrologueAndReachesTheFirstSelection) {
     // The first start asks for the player's name.
-    const auto nameDialog = WaitForWidth(410);
+    const auto nameDialog = WaitForWidth(vlmtest::kNameDialogWidth);
     ASSERT_TRUE(nameDialog) << "no name dialog" << WindowList();
-    Xdotool("windowfocus --sync " + nameDialog->id);
-    Xdotool("type Anna");
-    Xdotool("key Tab");
-    Xdotool("type Smith");
-    Xdotool("key Return");
+    ASSERT_TRUE(vlmtest::EnterPlayerName(*nameDialog)) << "the name dialog took no focus";
 
     // New game from the File menu of the main window.
     const auto main = WaitForWidth(640);

@@ -435,4 +435,14 @@ bool FocusWindow(const std::string& id, std::chrono::seconds timeout) {
         timeout);
 }
 
+bool EnterPlayerName(const XWindow& dialog) {
+    const bool focused = FocusWindow(dialog.id);
+    Xdotool("key ctrl+a BackSpace");
+    Xdotool("type Anna");
+    Xdotool("key Tab ctrl+a BackSpace");
+    Xdotool("type Smith");
+    ClickIn(dialog, kNameDialogOkX, kNameDialogOkY);
+    return focused;
+}
+
 } // namespace vlmtest

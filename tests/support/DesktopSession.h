@@ -162,4 +162,15 @@ void ClickIn(const XWindow& window, int dx, int dy);
 // runs) and waits until the X server reports it there.
 bool FocusWindow(const std::string& id, std::chrono::seconds timeout = std::chrono::seconds(10));
 
+// The game's start-up name dialog (its client width, and its OK button in
+// client coordinates).
+inline constexpr int kNameDialogWidth = 410;
+inline constexpr int kNameDialogOkX = 165;
+inline constexpr int kNameDialogOkY = 310;
+// Types the player's name "Anna Smith" into the name dialog as a player does
+// and confirms it with a click on OK (on a later start, when the dialog only
+// shows the saved name, the click alone confirms it). False when the dialog
+// took no keyboard focus.
+bool EnterPlayerName(const XWindow& dialog);
+
 } // namespace vlmtest
