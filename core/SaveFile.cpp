@@ -15,6 +15,7 @@
 
 #include "core/script/ScriptFiles.h"
 #include "core/script/ScriptText.h"
+#include "media/File.h"
 #include "res/AlbumTables.h"
 
 namespace save {
@@ -398,18 +399,12 @@ std::string FolderOf(const std::string& path) {
 bool ReadSaveFile(const std::string& path, FileKind kind, SaveState& state, ReadError* error) {
     if (error)
         *error = ReadError::None;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (error)
+    Fd fd(OpenRegularFile(path, O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (error && (errno == EISDIR || errno == ESPIPE))
             *error = ReadError::NotAFile;
         return false;
     }
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return false;
     // One byte more than the largest valid file tells an oversized one.
     std::string bytes(kMaxVldBytes + 1, '\0');
     std::size_t got = 0;

@@ -98,24 +98,29 @@ void Fill(CFileException* error, int osError, const std::string& path) {
     }
 }
 
-// Why an open descriptor is no file to read and write here (0 when it is
-// one): folders, FIFOs and devices are refused; a regular file goes back to
-// blocking reads and writes.
-int RegularFileError(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
-    if (!S_ISREG(st.st_mode))
-        return ESPIPE;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return errno;
-    return 0;
-}
-
 } // namespace
+
+int OpenRegularFile(const std::string& fsPath, int flags) {
+    const int fd = ::open(fsPath.c_str(), flags | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    int osError = 0;
+    if (::fstat(fd, &st) != 0)
+        osError = errno;
+    else if (S_ISDIR(st.st_mode))
+        osError = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        osError = ESPIPE;
+    else if (const int status = ::fcntl(fd, F_GETFL);
+             status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        osError = errno;
+    if (osError == 0)
+        return fd;
+    ::close(fd);
+    errno = osError;
+    return -1;
+}
 
 CFileException::CFileException(int cause, long osError, std::string fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {
@@ -178,17 +183,9 @@ CFile::~CFile() {
 int CFile::Open(const std::string& path, unsigned flags, CFileException* error) {
     CFile::Close();
     const std::string fsPath = platform::ToFileSystemPath(path);
-    // Opened without waiting, so that a FIFO or device under a data or save
-    // name cannot hold the program; only regular files are files here.
-    const int fd = ::open(fsPath.c_str(), OpenMode(flags) | O_NONBLOCK, 0666);
+    const int fd = OpenRegularFile(fsPath, OpenMode(flags));
     if (fd < 0) {
         Fill(error, errno, path);
-        return 0;
-    }
-    const int osError = RegularFileError(fd);
-    if (osError != 0) {
-        ::close(fd);
-        Fill(error, osError, path);
         return 0;
     }
     // Only a lock held by someone else refuses the open; a file system without

@@ -59,6 +59,13 @@ public:
     const char* what() const noexcept override { return "out of memory"; }
 };
 
+// Opens a file-system path without waiting, so that a FIFO or device under a
+// data or save name cannot hold the program: the descriptor of a regular file
+// (back to blocking reads and writes), or -1 with errno set (EISDIR for a
+// folder, ESPIPE for anything else that is no regular file). The flags are
+// open(2)'s; a file created is made with mode 0666 before the umask.
+int OpenRegularFile(const std::string& fsPath, int flags);
+
 class CFile {
 public:
     // Open flags: one access mode, one sharing mode, optional creation.
