@@ -56,13 +56,16 @@ private:
     wxRect m_area;
 };
 
+// A text font as a panel asks for it.
+struct FontCase {
+    const char* face;
+    int charSet;
+    int height;
+    TextFontStyle style;
+};
+
 TEST(TextFonts, EveryFaceFitsTheSixPixelCell) {
-    struct Case {
-        const char* face;
-        int charSet;
-        int height;
-        TextFontStyle style;
-    } const cases[] = {
+    const FontCase cases[] = {
         {"Courie", 0, 14, {}},
         {"MS Gothic", 128, 12, {}},
         {"MS Gothic", 128, 14, {}},
@@ -70,7 +73,7 @@ TEST(TextFonts, EveryFaceFitsTheSixPixelCell) {
         {"Courie", 0, 14, {400, true, false}},
         {"MS Gothic", 128, 12, {400, false, true}},
     };
-    for (const Case& c : cases) {
+    for (const FontCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.face << " " << c.height << " weight " << c.style.weight
                                         << " italic " << c.style.italic);
         const wxFont font = CreateTextFont(c.face, c.charSet, c.height, c.style);
@@ -111,12 +114,7 @@ TEST(TextFonts, FullStopAndCommaDrawApartAtEverySizeThePanelsUse) {
     // a Japanese font: the text font, its italic twin, the user-name
     // dialog's larger and smaller fonts, the 14-pixel Japanese lines and the
     // guide's bold title.
-    struct Case {
-        const char* face;
-        int charSet;
-        int height;
-        TextFontStyle style;
-    } const cases[] = {
+    const FontCase cases[] = {
         {"MS Gothic", 128, 12, {}},
         {"MS Gothic", 128, 12, {400, true, false}},
         {"MS Gothic", 128, 10, {}},
@@ -128,7 +126,7 @@ TEST(TextFonts, FullStopAndCommaDrawApartAtEverySizeThePanelsUse) {
         {"Courie", 0, 16, {}},
         {"Courie", 0, 16, {700, false, false}},
     };
-    for (const Case& c : cases) {
+    for (const FontCase& c : cases) {
         const wxFont font = CreateTextFont(c.face, c.charSet, c.height, c.style);
         SCOPED_TRACE(testing::Message()
                      << c.face << " " << c.height << " italic " << c.style.italic << " weight "
